@@ -1,0 +1,63 @@
+#pragma once
+
+#include <QByteArrayView>
+#include <QString>
+#include <QtGlobal>
+
+#include <atomic>
+#include <functional>
+#include <mutex>
+
+// A blocking HTTP or HTTPS transfer for worker threads: the body streams into a sink block by
+// block. Proxies come from the environment (http_proxy, https_proxy, no_proxy). One transfer runs
+// at a time per object; Cancel() may be called from any thread.
+class HttpDownload {
+public:
+    struct Options {
+        int nConnectTimeoutSeconds = 15;
+        // Less than this many bytes per second for this many seconds aborts the transfer.
+        int nLowSpeedBytesPerSecond = 1;
+        int nLowSpeedSeconds = 60;
+        int nMaxRedirects = 10;
+        // Certificates to trust (PEM) in place of the system's store; empty keeps the system's.
+        QString strCaFile;
+    };
+
+    enum class Outcome { Done, HttpError, TransferError, WriteFailed, Cancelled };
+
+    struct Result {
+        Outcome eOutcome = Outcome::Done;
+        int nStatus = 0;      // the final HTTP status, 0 when no response arrived
+        qint64 nReceived = 0; // body bytes the sink accepted
+        QString strReason;    // empty on success
+        bool Ok() const { return eOutcome == Outcome::Done; }
+    };
+
+    static constexpr qint64 UnknownTotal = -1;
+
+    // Returning false refuses the block and fails the transfer.
+    using Sink = std::function<bool(QByteArrayView block)>;
+    // Called after each accepted block. Returning false cancels, as Cancel() does.
+    using Progress = std::function<bool(qint64 nReceived, qint64 nTotal)>;
+
+    HttpDownload();
+    explicit HttpDownload(Options options);
+    HttpDownload(const HttpDownload&) = delete;
+    HttpDownload& operator=(const HttpDownload&) = delete;
+
+    Result Run(const QString& strUrl, const Sink& sink, const Progress& progress = {});
+    // The file appears, or replaces an existing one, only once the whole body has arrived.
+    Result RunToFile(const QString& strUrl, const QString& strPath, const Progress& progress = {});
+
+    // Stops the running transfer at once, and every later one on this object.
+    void Cancel();
+    bool IsCancelled() const { return m_bCancelled.load(); }
+
+private:
+    struct Transfer;
+
+    Options m_options;
+    std::atomic<bool> m_bCancelled{false};
+    std::mutex m_mutex; // keeps m_pActive alive while Cancel() wakes it
+    Transfer* m_pActive = nullptr;
+};
