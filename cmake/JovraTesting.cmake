@@ -8,5 +8,6 @@ function(jovra_add_test name)
         GTest::gtest GTest::gmock)
     gtest_discover_tests(${name}
         DISCOVERY_MODE PRE_TEST
-        PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen;JOVRA_STAGE_DIR=${JOVRA_STAGE_DIR}")
+        PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen"
+        ENVIRONMENT_MODIFICATION "JOVRA_STAGE_DIR=set:${JOVRA_STAGE_DIR}")
 endfunction()
