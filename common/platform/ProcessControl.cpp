@@ -1,0 +1,92 @@
+#include "common/platform/ProcessControl.h"
+
+#include <QDeadlineTimer>
+#include <QDir>
+#include <QFileInfo>
+
+#include <algorithm>
+#include <cerrno>
+#include <climits>
+#include <csignal>
+#include <poll.h>
+#include <unistd.h>
+
+// The header of glibc 2.36 lacks the C linkage block.
+extern "C" {
+#include <sys/pidfd.h>
+}
+
+namespace {
+
+QList<qint64> UserProcessIds() {
+    const uint nUser = geteuid();
+    QList<qint64> pids;
+    const QFileInfoList entries =
+        QDir(QStringLiteral("/proc")).entryInfoList(QDir::Dirs | QDir::NoDotAndDotDot);
+    for (const QFileInfo& entry : entries) {
+        bool bNumber = false;
+        const qint64 nPid = entry.fileName().toLongLong(&bNumber);
+        if (bNumber && entry.ownerId() == nUser)
+            pids.append(nPid);
+    }
+    std::sort(pids.begin(), pids.end());
+    return pids;
+}
+
+// Sends nSignal and waits until the process has ended or the time is up.
+bool SignalAndWait(int nPidFd, int nSignal, std::chrono::milliseconds wait) {
+    if (pidfd_send_signal(nPidFd, nSignal, nullptr, 0) != 0 && errno != ESRCH)
+        return false;
+    const QDeadlineTimer deadline(wait);
+    pollfd poller{nPidFd, POLLIN, 0};
+    for (;;) {
+        const int nReady = poll(&poller, 1, int(deadline.remainingTime()));
+        if (nReady >= 0 || errno != EINTR)
+            return nReady > 0;
+    }
+}
+
+} // namespace
+
+QString ProcessProgramPath(qint64 nPid) {
+    const QByteArray link = "/proc/" + QByteArray::number(nPid) + "/exe";
+    char buffer[PATH_MAX];
+    const ssize_t nLength = readlink(link.constData(), buffer, sizeof buffer);
+    if (nLength <= 0 || nLength == ssize_t(sizeof buffer))
+        return {};
+    QString strPath = QString::fromLocal8Bit(buffer, nLength);
+    // The kernel marks a program file that was removed or replaced since the process started.
+    static constexpr QLatin1StringView deleted(" (deleted)");
+    if (strPath.endsWith(deleted) && !QFileInfo::exists(strPath))
+        strPath.chop(deleted.size());
+    return strPath;
+}
+
+qint64 FindProcessByName(const QString& strFileName, const QString& strProgramDir,
+                         Qt::CaseSensitivity caseSensitivity) {
+    // The kernel reports program paths with every link resolved.
+    const QString strFolder = QFileInfo(strProgramDir).canonicalFilePath();
+    if (strFolder.isEmpty() || strFileName.isEmpty())
+        return -1;
+    for (qint64 nPid : UserProcessIds()) {
+        const QFileInfo program(ProcessProgramPath(nPid));
+        if (program.path() == strFolder &&
+            program.fileName().compare(strFileName, caseSensitivity) == 0)
+            return nPid;
+    }
+    return -1;
+}
+
+bool TerminateProcess(qint64 nPid, std::chrono::milliseconds grace) {
+    // 0 and negative ids would signal whole process groups.
+    if (nPid <= 0 || nPid > INT_MAX)
+        return false;
+    const int nPidFd = pidfd_open(pid_t(nPid), 0);
+    if (nPidFd < 0)
+        return errno == ESRCH;
+    static constexpr std::chrono::milliseconds killWait(1000);
+    const bool bEnded =
+        SignalAndWait(nPidFd, SIGTERM, grace) || SignalAndWait(nPidFd, SIGKILL, killWait);
+    close(nPidFd);
+    return bEnded;
+}
