@@ -1,0 +1,203 @@
+#include "common/ini/ProfileFile.h"
+
+#include "common/ini/ProfileLine.h"
+#include "common/ini/ProfileLock.h"
+#include "common/ini/ProfileName.h"
+#include "common/ini/ProfileText.h"
+
+#include <QFile>
+#include <QSaveFile>
+
+namespace {
+
+constexpr QByteArrayView UTF8_BOM("\xEF\xBB\xBF");
+
+bool IsBlankLine(const QByteArray& baLine) {
+    QByteArrayView ba(baLine);
+    if (ba.endsWith('\r'))
+        ba.chop(1);
+    return TrimProfileBlanks(ba).isEmpty();
+}
+
+} // namespace
+
+ProfileFile::ProfileFile(const QString& strPath) : m_strPath(strPath) {
+    QFile file(strPath);
+    if (!file.exists())
+        return;
+    if (!file.open(QIODevice::ReadOnly)) {
+        m_bReadable = false;
+        return;
+    }
+    m_baData = file.readAll();
+    if (file.error() != QFileDevice::NoError) {
+        m_bReadable = false;
+        return;
+    }
+    Parse();
+}
+
+void ProfileFile::Parse() {
+    const QByteArray& baData = m_baData;
+    qsizetype nPos = 0;
+    if (baData.startsWith(UTF8_BOM)) {
+        m_baBom = UTF8_BOM.toByteArray();
+        nPos = UTF8_BOM.size();
+    }
+    bool bFirst = true;
+    while (nPos < baData.size()) {
+        qsizetype nEnd = baData.indexOf('\n', nPos);
+        const bool bTerminated = nEnd >= 0;
+        if (!bTerminated)
+            nEnd = baData.size();
+        QByteArray baLine = QByteArray::fromRawData(baData.constData() + nPos, nEnd - nPos);
+        if (bFirst) {
+            m_bCrlf = bTerminated && baLine.endsWith('\r');
+            bFirst = false;
+        }
+        AddLine(std::move(baLine));
+        nPos = nEnd + 1;
+    }
+}
+
+void ProfileFile::AddLine(QByteArray baLine) {
+    const ProfileLine line = ParseProfileLine(baLine);
+    if (line.m_kind == ProfileLine::Section) {
+        const ProfileNameKey name = BorrowFoldedProfileName(line.m_baName);
+        if (!m_sectionIndex.contains(name))
+            m_sectionIndex.insert(name, qsizetype(m_sections.size()));
+        m_sections.push_back(Section{std::move(baLine), {}, {}});
+        return;
+    }
+    if (m_sections.empty()) {
+        m_preamble.push_back(std::move(baLine));
+        return;
+    }
+    Section& section = m_sections.back();
+    if (line.m_kind == ProfileLine::Key) {
+        const ProfileNameKey name = BorrowFoldedProfileName(line.m_baName);
+        if (!section.m_keys.contains(name))
+            section.m_keys.insert(name, qsizetype(section.m_lines.size()));
+    }
+    section.m_lines.push_back(std::move(baLine));
+}
+
+const QByteArray* ProfileFile::FindKeyLine(const QString& strSection, const QString& strKey) const {
+    ProfileNameBuffer sectionBuffer;
+    ProfileNameBuffer keyBuffer;
+    const auto itSection = m_sectionIndex.constFind(FoldProfileName(strSection, sectionBuffer));
+    if (itSection == m_sectionIndex.cend())
+        return nullptr;
+    const Section& section = m_sections[*itSection];
+    const auto itKey = section.m_keys.constFind(FoldProfileName(strKey, keyBuffer));
+    if (itKey == section.m_keys.cend())
+        return nullptr;
+    return &section.m_lines[*itKey];
+}
+
+QString ProfileFile::GetString(const QString& strSection, const QString& strKey,
+                               const QString& strDefault, int nSize) const {
+    const QByteArray* pLine = FindKeyLine(strSection, strKey);
+    if (!pLine)
+        return CutProfileText(strDefault, nSize);
+    return CutProfileText(QString::fromUtf8(ParseProfileLine(*pLine).m_baValue), nSize);
+}
+
+int ProfileFile::GetInt(const QString& strSection, const QString& strKey, int nDefault) const {
+    const QByteArray* pLine = FindKeyLine(strSection, strKey);
+    if (!pLine)
+        return nDefault;
+    return ParseProfileInt(ParseProfileLine(*pLine).m_baValue);
+}
+
+QByteArray ProfileFile::NewLine(const QByteArray& baText) const {
+    return m_bCrlf ? baText + '\r' : baText;
+}
+
+void ProfileFile::SetString(const QString& strSection, const QString& strKey,
+                            const QString& strValue) {
+    const QByteArray baSection = ToProfileLineText(strSection);
+    const QByteArray baKey = ToProfileLineText(strKey);
+    const QByteArray baValue = ToProfileLineText(strValue);
+    const ProfileNameKey keyName = FoldProfileName(baKey);
+
+    const auto itSection = m_sectionIndex.constFind(FoldProfileName(baSection));
+    if (itSection == m_sectionIndex.cend()) {
+        Section section{NewLine('[' + baSection + ']'), {NewLine(baKey + '=' + baValue)}, {}};
+        section.m_keys.insert(keyName, 0);
+        m_sectionIndex.insert(FoldProfileName(baSection), qsizetype(m_sections.size()));
+        m_sections.push_back(std::move(section));
+        m_bDirty = true;
+        return;
+    }
+
+    Section& section = m_sections[*itSection];
+    const auto itKey = section.m_keys.constFind(keyName);
+    if (itKey != section.m_keys.cend()) {
+        QByteArray& baLine = section.m_lines[*itKey];
+        const ProfileLine line = ParseProfileLine(baLine);
+        if (line.m_baValue == QByteArrayView(baValue))
+            return;
+        QByteArray baNew = line.m_baName.toByteArray() + '=' + baValue;
+        if (baLine.endsWith('\r'))
+            baNew += '\r';
+        baLine = std::move(baNew);
+        m_bDirty = true;
+        return;
+    }
+
+    // After the section's last non-blank line, so a blank line before the next section stays.
+    qsizetype nAt = qsizetype(section.m_lines.size());
+    while (nAt > 0 && IsBlankLine(section.m_lines[nAt - 1]))
+        --nAt;
+    section.m_lines.insert(section.m_lines.begin() + nAt, NewLine(baKey + '=' + baValue));
+    section.m_keys.insert(keyName, nAt);
+    m_bDirty = true;
+}
+
+QByteArray ProfileFile::Serialise() const {
+    qsizetype nSize = m_baBom.size();
+    for (const QByteArray& baLine : m_preamble)
+        nSize += baLine.size() + 1;
+    for (const Section& section : m_sections) {
+        nSize += section.m_baHeader.size() + 1;
+        for (const QByteArray& baLine : section.m_lines)
+            nSize += baLine.size() + 1;
+    }
+    QByteArray baData;
+    baData.reserve(nSize);
+    baData += m_baBom;
+    for (const QByteArray& baLine : m_preamble)
+        baData.append(baLine).append('\n');
+    for (const Section& section : m_sections) {
+        baData.append(section.m_baHeader).append('\n');
+        for (const QByteArray& baLine : section.m_lines)
+            baData.append(baLine).append('\n');
+    }
+    return baData;
+}
+
+bool ProfileFile::Save() {
+    if (!m_bReadable)
+        return false;
+    if (!m_bDirty)
+        return true;
+    const QByteArray baData = Serialise();
+    QSaveFile file(m_strPath);
+    if (!file.open(QIODevice::WriteOnly))
+        return false;
+    // Unless committed, the temporary file is discarded and the old file stays as it was.
+    if (file.write(baData) != baData.size() || !file.commit())
+        return false;
+    m_bDirty = false;
+    return true;
+}
+
+bool ProfileFile::Edit(const QString& strPath, const std::function<void(ProfileFile&)>& fnApply) {
+    const ProfileLock lock(strPath);
+    ProfileFile file(strPath);
+    if (!file.IsReadable())
+        return false;
+    fnApply(file);
+    return file.Save();
+}

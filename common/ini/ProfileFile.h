@@ -1,0 +1,65 @@
+#pragma once
+
+#include "common/ini/ProfileName.h"
+
+#include <QByteArray>
+#include <QHash>
+#include <QString>
+
+#include <functional>
+#include <vector>
+
+// The read buffer the callers use unless they name another: 260 characters, terminator included.
+inline constexpr int PROFILE_BUFFER_SIZE = 260;
+
+// One private-profile (INI) file held in memory for a batch of reads and writes. The file is read
+// once on construction; Save() writes it back whole and atomically. Lines that no write touches
+// stay byte for byte as they were; new lines take the file's line ending (CRLF when its first line
+// has one, otherwise LF).
+class ProfileFile {
+public:
+    explicit ProfileFile(const QString& strPath);
+
+    // A missing file reads as empty; a file that exists but cannot be read is never saved over.
+    bool IsReadable() const { return m_bReadable; }
+
+    // At most nSize - 1 characters; strDefault (cut alike) when the section or key is missing.
+    QString GetString(const QString& strSection, const QString& strKey, const QString& strDefault,
+                      int nSize = PROFILE_BUFFER_SIZE) const;
+    // nDefault only when the key is missing; otherwise the value's sign and leading digits, or 0.
+    int GetInt(const QString& strSection, const QString& strKey, int nDefault) const;
+
+    // Replaces the first matching key in place, or appends it to its section, or appends the
+    // section.
+    void SetString(const QString& strSection, const QString& strKey, const QString& strValue);
+
+    // Writes the file when something changed; a failed save leaves the old file whole.
+    bool Save();
+
+    // Load, apply and save under a lock that serialises every edit of the file by this process's
+    // threads and by other processes. fnApply must not edit the same file through another call.
+    static bool Edit(const QString& strPath, const std::function<void(ProfileFile&)>& fnApply);
+
+private:
+    struct Section {
+        QByteArray m_baHeader;
+        std::vector<QByteArray> m_lines;
+        QHash<ProfileNameKey, qsizetype> m_keys; // folded name -> first line of that key
+    };
+
+    void Parse();
+    void AddLine(QByteArray baLine);
+    const QByteArray* FindKeyLine(const QString& strSection, const QString& strKey) const;
+    QByteArray NewLine(const QByteArray& baText) const;
+    QByteArray Serialise() const;
+
+    QString m_strPath;
+    QByteArray m_baData; // the file as read; unchanged lines and names borrow its bytes
+    QByteArray m_baBom;
+    std::vector<QByteArray> m_preamble;
+    std::vector<Section> m_sections;
+    QHash<ProfileNameKey, qsizetype> m_sectionIndex; // folded name -> first section of that name
+    bool m_bCrlf = false;
+    bool m_bReadable = true;
+    bool m_bDirty = false;
+};

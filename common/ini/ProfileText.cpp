@@ -1,0 +1,57 @@
+#include "common/ini/ProfileText.h"
+
+#include <algorithm>
+#include <limits>
+
+namespace {
+
+bool IsBlank(char c) {
+    return c == ' ' || c == '\t';
+}
+
+} // namespace
+
+QByteArrayView TrimProfileBlanks(QByteArrayView ba) {
+    qsizetype nBegin = 0;
+    qsizetype nEnd = ba.size();
+    while (nBegin < nEnd && IsBlank(ba[nBegin]))
+        ++nBegin;
+    while (nEnd > nBegin && IsBlank(ba[nEnd - 1]))
+        --nEnd;
+    return ba.sliced(nBegin, nEnd - nBegin);
+}
+
+QString CutProfileText(const QString& strText, int nSize) {
+    if (nSize <= 0)
+        return QString();
+    qsizetype nKeep = nSize - 1;
+    if (strText.size() <= nKeep)
+        return strText;
+    // Half a surrogate pair would be written back as a replacement character.
+    if (nKeep > 0 && strText[nKeep - 1].isHighSurrogate())
+        --nKeep;
+    return strText.left(nKeep);
+}
+
+int ParseProfileInt(QByteArrayView baValue) {
+    const QByteArrayView ba = TrimProfileBlanks(baValue);
+    qsizetype i = 0;
+    bool bNegative = false;
+    if (i < ba.size() && (ba[i] == '+' || ba[i] == '-')) {
+        bNegative = ba[i] == '-';
+        ++i;
+    }
+    constexpr qint64 nLimit = qint64(std::numeric_limits<int>::max()) + 1;
+    qint64 nValue = 0;
+    for (; i < ba.size() && ba[i] >= '0' && ba[i] <= '9'; ++i)
+        nValue = std::min(nValue * 10 + (ba[i] - '0'), nLimit);
+    if (bNegative)
+        return int(-nValue);
+    return int(std::min<qint64>(nValue, std::numeric_limits<int>::max()));
+}
+
+QByteArray ToProfileLineText(const QString& strText) {
+    QByteArray ba = strText.toUtf8();
+    ba.replace('\r', ' ').replace('\n', ' ');
+    return ba;
+}

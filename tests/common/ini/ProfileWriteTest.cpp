@@ -1,0 +1,158 @@
+#include "common/ini/ProfileFile.h"
+#include "common/ini/ProfileFunctions.h"
+#include "tests/common/ini/ProfileTestFiles.h"
+
+#include <QDateTime>
+#include <QDir>
+#include <QFileInfo>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <vector>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+struct Write {
+    QString strSection;
+    QString strKey;
+    QString strValue;
+};
+
+struct WriteCase {
+    const char* pszName;
+    std::optional<QByteArray> baBefore; // no file at all when empty
+    std::vector<Write> writes;
+    QByteArray baAfter;
+};
+
+TEST(ProfileWrite, ChangesOnlyTheLinesWritten) {
+    const WriteCase cases[] = {
+        {"replace in place",
+         "; top comment\n[a]\nx=1\n\n; note\n  y = 2  \n[b]\ny=3\n",
+         {{u"A"_s, u"Y"_s, u"20"_s}},
+         "; top comment\n[a]\nx=1\n\n; note\ny=20\n[b]\ny=3\n"},
+        {"append after the last key",
+         "[a]\nx=1\n\n[b]\nz=2\n",
+         {{u"a"_s, u"new"_s, u"v"_s}, {u"b"_s, u"more"_s, u"w"_s}},
+         "[a]\nx=1\nnew=v\n\n[b]\nz=2\nmore=w\n"},
+        {"new section at the end",
+         "[a]\nx=1\n",
+         {{u"c"_s, u"k"_s, u"v"_s}},
+         "[a]\nx=1\n[c]\nk=v\n"},
+        {"file created",
+         std::nullopt,
+         {{u"system"_s, u"autostart"_s, u"0"_s}},
+         "[system]\nautostart=0\n"},
+        {"line breaks become spaces",
+         "[a]\n",
+         {{u"a"_s, u"k"_s, u"x\r\n[evil]\nk=1"_s}, {u"a"_s, u"m\nn"_s, u"v"_s}},
+         "[a]\nk=x  [evil] k=1\nm n=v\n"},
+        {"CRLF kept and used for new lines",
+         "[a]\r\nx=1\r\n",
+         {{u"a"_s, u"x"_s, u"2"_s}, {u"a"_s, u"y"_s, u"3"_s}, {u"b"_s, u"z"_s, u"4"_s}},
+         "[a]\r\nx=2\r\ny=3\r\n[b]\r\nz=4\r\n"},
+        {"BOM kept",
+         "\xEF\xBB\xBF[a]\nx=1\n",
+         {{u"a"_s, u"x"_s, u"2"_s}},
+         "\xEF\xBB\xBF[a]\nx=2\n"},
+        {"first match written",
+         "[a]\nk=1\nK=2\n[A]\nk=3\n",
+         {{u"A"_s, u"k"_s, u"9"_s}},
+         "[a]\nk=9\nK=2\n[A]\nk=3\n"},
+        {"first match beyond ASCII",
+         "[Äpfel]\nschlüssel=1\n",
+         {{u"äPFEL"_s, u"SCHLÜSSEL"_s, u"2"_s}},
+         "[Äpfel]\nschlüssel=2\n"},
+        {"last line without newline", "[a]\nx=1", {{u"a"_s, u"y"_s, u"2"_s}}, "[a]\nx=1\ny=2\n"},
+        {"bytes that are no UTF-8 kept",
+         "[a]\nraw=\xFF\xFE\nx=1\n",
+         {{u"a"_s, u"x"_s, u"2"_s}},
+         "[a]\nraw=\xFF\xFE\nx=2\n"},
+        {"text in Chinese",
+         std::nullopt,
+         {{u"GAMEDIR"_s, u"1234"_s, u"/游戏/星际 Racer/run"_s}},
+         "[GAMEDIR]\n1234=/游戏/星际 Racer/run\n"},
+    };
+    for (const WriteCase& c : cases) {
+        SCOPED_TRACE(c.pszName);
+        QTemporaryDir dir;
+        const QString strPath = dir.filePath(u"gamecfg.dat"_s);
+        if (c.baBefore)
+            WriteBytes(strPath, *c.baBefore);
+        for (const Write& w : c.writes)
+            EXPECT_TRUE(WriteProfileString(strPath, w.strSection, w.strKey, w.strValue));
+        EXPECT_EQ(ReadBytes(strPath), c.baAfter);
+    }
+}
+
+TEST(ProfileWrite, WrittenValuesReadBack) {
+    QTemporaryDir dir;
+    const QString strPath = dir.filePath(u"usercfg.dat"_s);
+    ASSERT_TRUE(WriteProfileString(strPath, u"jovraver"_s, u"lasttime"_s, u"1700000000"_s));
+    ASSERT_TRUE(WriteProfileString(strPath, u"JOVRAVER"_s, u"Version"_s, u"2.1.0"_s));
+    ASSERT_TRUE(WriteProfileString(strPath, u"system"_s, u"exit"_s, u"1"_s));
+    EXPECT_EQ(ReadProfileInt(strPath, u"jovraver"_s, u"LASTTIME"_s, 0), 1700000000);
+    EXPECT_EQ(ReadProfileString(strPath, u"jovraver"_s, u"version"_s, QString(), 120), u"2.1.0"_s);
+    EXPECT_EQ(ReadProfileString(strPath, u"System"_s, u"exit"_s, QString(), 120), u"1"_s);
+    EXPECT_EQ(ReadBytes(strPath),
+              "[jovraver]\nlasttime=1700000000\nVersion=2.1.0\n[system]\nexit=1\n");
+}
+
+TEST(ProfileWrite, BatchSeesItsOwnWritesAndSavesOnce) {
+    QTemporaryDir dir;
+    const QString strPath = dir.filePath(u"Usedcfg.dat"_s);
+    WriteBytes(strPath, "[TOOL]\nSIZE=1\n1=500\n");
+    QString strSeen;
+    ASSERT_TRUE(ProfileFile::Edit(strPath, [&](ProfileFile& file) {
+        file.SetString(u"TOOL"_s, u"1"_s, u"600"_s);
+        file.SetString(u"TOOL"_s, u"2"_s, u"700"_s);
+        file.SetString(u"TOOL"_s, u"SIZE"_s, u"2"_s);
+        file.SetString(u"TITLE"_s, u"2"_s, u"工具"_s);
+        strSeen = file.GetString(u"tool"_s, u"2"_s, u"NULL"_s);
+    }));
+    EXPECT_EQ(strSeen, u"700"_s);
+    EXPECT_EQ(ReadBytes(strPath), "[TOOL]\nSIZE=2\n1=600\n2=700\n[TITLE]\n2=工具\n");
+}
+
+TEST(ProfileWrite, UnchangedValueLeavesFileUntouched) {
+    QTemporaryDir dir;
+    const QString strPath = dir.filePath(u"usercfg.dat"_s);
+    WriteBytes(strPath, "[system]\nautostart = 0\n");
+    const QDateTime old = QDateTime::currentDateTime().addDays(-1);
+    {
+        QFile file(strPath);
+        ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+        ASSERT_TRUE(file.setFileTime(old, QFileDevice::FileModificationTime));
+    }
+    EXPECT_TRUE(WriteProfileString(strPath, u"SYSTEM"_s, u"AutoStart"_s, u"0"_s));
+    EXPECT_EQ(QFileInfo(strPath).lastModified(), old);
+    EXPECT_EQ(ReadBytes(strPath), "[system]\nautostart = 0\n");
+}
+
+TEST(ProfileWrite, SaveKeepsPermissions) {
+    QTemporaryDir dir;
+    const QString strPath = dir.filePath(u"usercfg.dat"_s);
+    WriteBytes(strPath, "[system]\nexit=0\n");
+    const QFile::Permissions perms =
+        QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther;
+    ASSERT_TRUE(QFile::setPermissions(strPath, perms));
+    ASSERT_TRUE(WriteProfileString(strPath, u"system"_s, u"exit"_s, u"1"_s));
+    EXPECT_EQ(QFileInfo(strPath).permissions() & ~(QFile::ReadUser | QFile::WriteUser), perms);
+}
+
+TEST(ProfileWrite, FailsWithoutTouchingWhatCannotBeWritten) {
+    QTemporaryDir dir;
+    const QString strFolder = dir.filePath(u"Normalcfg.dat"_s);
+    ASSERT_TRUE(QDir(dir.path()).mkdir(u"Normalcfg.dat"_s));
+    EXPECT_FALSE(WriteProfileString(strFolder, u"NormalTool"_s, u"SIZE"_s, u"0"_s));
+    EXPECT_TRUE(QFileInfo(strFolder).isDir());
+
+    const QString strNoFolder = dir.filePath(u"GameTool/1234.dat"_s);
+    EXPECT_FALSE(WriteProfileString(strNoFolder, u"TOOL"_s, u"SIZE"_s, u"0"_s));
+    EXPECT_FALSE(QFileInfo::exists(strNoFolder));
+}
+
+} // namespace
