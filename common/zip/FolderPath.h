@@ -1,0 +1,17 @@
+#pragma once
+
+#include <QString>
+
+// The longest path, in characters, that a 260-character buffer with its terminator holds.
+constexpr qsizetype MAX_PATH_CHARS = 259;
+
+// True when the path exists and is a folder.
+bool IsExistingFolder(const QString& strPath);
+
+// Creates every folder along the path, then the path itself (failures along the way are ignored),
+// and tells whether the path is then an existing folder. Longer paths than MAX_PATH_CHARS fail.
+bool CreateFolderPath(const QString& strPath);
+
+// The path up to, not including, its last "/"; "/" for a path right below the root, empty for a
+// path without a "/".
+QString ParentFolder(const QString& strPath);

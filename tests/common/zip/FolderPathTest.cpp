@@ -1,0 +1,55 @@
+#include "common/zip/FolderPath.h"
+#include "tests/common/zip/ZipFixture.h"
+
+#include <QDir>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+TEST(FolderPathTest, ParentFolderIsThePathBeforeTheLastSlash) {
+    struct Case {
+        QString strPath;
+        QString strParent;
+    };
+    const Case cases[] = {
+        {u"/a/b/c"_s, u"/a/b"_s}, {u"/a/b/"_s, u"/a/b"_s}, {u"/a"_s, u"/"_s},
+        {u"a/b"_s, u"a"_s},       {u"a"_s, QString()},     {u"a\\b"_s, QString()},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.strPath.toStdString());
+        EXPECT_EQ(ParentFolder(c.strPath), c.strParent);
+    }
+}
+
+TEST(FolderPathTest, CreateFolderPathMakesEveryLevelWithinTheLimit) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(WriteFileBytes(dir.filePath(u"file"_s), "x"));
+    const QString strDeep = dir.filePath(u"a/b/c"_s);
+    const QString strOverLimit = dir.filePath(QString(MAX_PATH_CHARS - dir.path().size(), u'l'));
+    const QString strAtLimit = strOverLimit.chopped(1);
+    struct Case {
+        QString strPath;
+        bool bOk;
+    };
+    const Case cases[] = {
+        {strDeep, true},
+        {strDeep + u'/', true},
+        {strAtLimit, true},
+        {strOverLimit, false},
+        {dir.filePath(u"file/sub"_s), false},
+        {QString(), false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.strPath.toStdString());
+        EXPECT_EQ(CreateFolderPath(c.strPath), c.bOk);
+        EXPECT_EQ(IsExistingFolder(c.strPath), c.bOk);
+    }
+    EXPECT_FALSE(IsExistingFolder(dir.filePath(u"file"_s)));
+    EXPECT_FALSE(IsExistingFolder(dir.filePath(u"missing"_s)));
+}
+
+} // namespace

@@ -1,0 +1,342 @@
+#include "common/zip/ZipReader.h"
+#include "tests/common/zip/ZipFixture.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QRandomGenerator>
+#include <QTemporaryDir>
+#include <QtEndian>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <sys/stat.h>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+class ZipReaderTest : public ::testing::Test {
+protected:
+    QString Path(const QString& strRelative) const { return m_dir.filePath(strRelative); }
+
+    // Writes the archive and opens a reader on it with its base folder set to a fresh folder.
+    std::unique_ptr<ZipReader> OpenArchive(const QString& strName,
+                                           const QList<FixtureEntry>& entries,
+                                           const std::function<void(QByteArray&)>& damage = {},
+                                           ZipNameDecoder decodeName = {}) {
+        const QString strZip = Path(strName + u".zip"_s);
+        EXPECT_TRUE(WriteZip(strZip, entries));
+        if (damage) {
+            QByteArray bytes = ReadFileBytes(strZip);
+            damage(bytes);
+            EXPECT_TRUE(WriteFileBytes(strZip, bytes));
+        }
+        std::unique_ptr<ZipReader> pReader = ZipReader::Open(strZip, std::move(decodeName));
+        EXPECT_NE(pReader, nullptr);
+        if (pReader) {
+            EXPECT_EQ(pReader->SetBaseFolder(Path(strName)), ZR_OK);
+        }
+        return pReader;
+    }
+
+    QTemporaryDir m_dir;
+};
+
+QByteArray Text(int nSize) {
+    QByteArray text;
+    while (text.size() < nSize)
+        text += "a line of text that deflates well, ";
+    return text.left(nSize);
+}
+
+QByteArray RandomBytes(int nSize) {
+    QRandomGenerator random(7);
+    QByteArray bytes(nSize, Qt::Uninitialized);
+    for (char& ch : bytes)
+        ch = char(random.bounded(256));
+    return bytes;
+}
+
+FixtureEntry Entry(const QByteArray& name, const QByteArray& data, int nMethod = 8) {
+    FixtureEntry entry;
+    entry.name = name;
+    entry.data = data;
+    entry.nMethod = nMethod;
+    return entry;
+}
+
+QByteArray UtField(quint8 nFlags, const QList<qint32>& times) {
+    QByteArray field("UT");
+    field.append(char((1 + 4 * times.size()) & 0xff)).append('\0').append(char(nFlags));
+    for (qint32 nTime : times) {
+        QByteArray le(4, '\0');
+        PutLe32(le, 0, quint32(nTime));
+        field += le;
+    }
+    return field;
+}
+
+TEST_F(ZipReaderTest, CountRecordAndIndexRange) {
+    auto pReader = OpenArchive(u"t"_s, {Entry("a.txt", "a"), Entry("b.txt", "b")});
+    ASSERT_TRUE(pReader);
+    ZipEntryInfo info;
+    info.m_strName = u"stale"_s;
+    ASSERT_EQ(pReader->GetEntry(-1, info), ZR_OK);
+    EXPECT_EQ(info.m_nIndex, 2);
+    EXPECT_TRUE(info.m_strName.isEmpty());
+    EXPECT_EQ(info.m_nAttributes, 0u);
+
+    EXPECT_EQ(pReader->GetEntry(-2, info), ZR_ARGUMENT);
+    EXPECT_EQ(pReader->GetEntry(2, info), ZR_ARGUMENT);
+    EXPECT_EQ(pReader->ExtractEntry(-1, u"x"_s), ZR_ARGUMENT);
+    EXPECT_EQ(pReader->ExtractEntry(2, u"x"_s), ZR_ARGUMENT);
+
+    // Backwards after forwards rewinds to the first entry.
+    ASSERT_EQ(pReader->GetEntry(1, info), ZR_OK);
+    EXPECT_EQ(info.m_strName, u"b.txt"_s);
+    ASSERT_EQ(pReader->GetEntry(0, info), ZR_OK);
+    EXPECT_EQ(info.m_strName, u"a.txt"_s);
+
+    EXPECT_EQ(pReader->Close(), ZR_OK);
+    EXPECT_EQ(pReader->GetEntry(0, info), ZR_ARGUMENT);
+}
+
+TEST_F(ZipReaderTest, SecondGetEntryOfSameIndexIsNotReadAgain) {
+    // Enough data between the first local header and the central directory that a fresh read of
+    // the header cannot come from a buffer filled by the directory read.
+    const QString strZip = Path(u"cache.zip"_s);
+    ASSERT_TRUE(WriteZip(strZip, {Entry("big.bin", RandomBytes(64 * 1024), 0), Entry("b", "b")}));
+    auto pReader = ZipReader::Open(strZip);
+    ASSERT_TRUE(pReader);
+    ZipEntryInfo first;
+    ASSERT_EQ(pReader->GetEntry(0, first), ZR_OK);
+
+    QByteArray bytes = ReadFileBytes(strZip);
+    bytes[3] = '\x09'; // the first local header's signature
+    ASSERT_TRUE(WriteFileBytes(strZip, bytes));
+
+    ZipEntryInfo again;
+    EXPECT_EQ(pReader->GetEntry(0, again), ZR_OK);
+    EXPECT_EQ(again.m_strName, first.m_strName);
+    EXPECT_EQ(again.m_nUncompressedSize, 64 * 1024);
+
+    ASSERT_EQ(pReader->GetEntry(1, again), ZR_OK);
+    EXPECT_EQ(pReader->GetEntry(0, again), ZR_LOCALHEADER);
+}
+
+TEST_F(ZipReaderTest, AttributesAndPermissionsFollowTheHost) {
+    const ScopedUmask umask(022);
+    constexpr quint32 kUnix = (3 << 8) | 20;
+    struct Case {
+        const char* pszName;
+        quint32 nVersionMadeBy;
+        quint32 nExternal;
+        quint32 nAttributes;
+        quint32 nMode;
+    };
+    const Case cases[] = {
+        {"dos", 20, 0x20, ZA_ARCHIVE, 0644},
+        {"dos-readonly-hidden-system", 20, 0x27, 0x27, 0444},
+        {"ntfs-readonly", (11 << 8) | 20, 0x21, ZA_READONLY | ZA_ARCHIVE, 0444},
+        {"unix-exec", kUnix, 0100755u << 16, ZA_ARCHIVE, 0755},
+        {"unix-plain", kUnix, 0100644u << 16, ZA_ARCHIVE, 0644},
+        {"unix-no-owner-write", kUnix, 0100444u << 16, ZA_ARCHIVE | ZA_READONLY, 0444},
+        {"unix-exec-readonly", kUnix, 0100575u << 16, ZA_ARCHIVE | ZA_READONLY, 0555},
+        {"unix-setuid", kUnix, 0104755u << 16, ZA_ARCHIVE, 0755},
+        {"unix-world-writable", kUnix, 0100666u << 16, ZA_ARCHIVE, 0644},
+        // Another host with DOS bits only: no mode to restore, and no owner-write bit either.
+        {"hpfs", (6 << 8) | 20, 0x20, ZA_ARCHIVE | ZA_READONLY, 0444},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.pszName);
+        FixtureEntry entry = Entry(c.pszName, "data");
+        entry.nVersionMadeBy = c.nVersionMadeBy;
+        entry.nExternal = c.nExternal;
+        auto pReader = OpenArchive(QString::fromLatin1(c.pszName), {entry});
+        ASSERT_TRUE(pReader);
+        ZipEntryInfo info;
+        ASSERT_EQ(pReader->GetEntry(0, info), ZR_OK);
+        EXPECT_EQ(info.m_nAttributes, c.nAttributes);
+        ASSERT_EQ(pReader->ExtractEntry(0, info.m_strName), ZR_OK);
+        struct stat st;
+        ASSERT_EQ(::lstat(QFile::encodeName(pReader->BaseFolder() + info.m_strName), &st), 0);
+        EXPECT_TRUE(S_ISREG(st.st_mode));
+        EXPECT_EQ(st.st_mode & 07777, c.nMode);
+    }
+}
+
+TEST_F(ZipReaderTest, UnixFolderEntryMakesAFolder) {
+    auto pReader = OpenArchive(u"t"_s, {UnixEntry("sub", {}, 040755)});
+    ASSERT_TRUE(pReader);
+    ZipEntryInfo info;
+    ASSERT_EQ(pReader->GetEntry(0, info), ZR_OK);
+    EXPECT_EQ(info.m_nAttributes, ZA_ARCHIVE | ZA_FOLDER);
+    ASSERT_EQ(pReader->ExtractEntry(0, info.m_strName), ZR_OK);
+    EXPECT_TRUE(QFileInfo(Path(u"t/sub"_s)).isDir());
+}
+
+TEST_F(ZipReaderTest, TimesComeFromTheExtendedTimestampElseFromLocalDosTime) {
+    const ScopedTimeZone zone("CST-8");
+    // The fixture's DOS time 2021-06-15 10:20:44, read as local time eight hours ahead of UTC.
+    const QDateTime dos = QDateTime(QDate(2021, 6, 15), QTime(2, 20, 44), Qt::UTC);
+    const QDateTime t1 = QDateTime::fromSecsSinceEpoch(1600000000, Qt::UTC);
+    const QDateTime t2 = QDateTime::fromSecsSinceEpoch(1500000000, Qt::UTC);
+    const QDateTime t3 = QDateTime::fromSecsSinceEpoch(-86400, Qt::UTC);
+    QByteArray other("\x0a\x00\x04\x00wxyz", 8);
+    struct Case {
+        const char* pszName;
+        QByteArray extra;
+        QDateTime modification, access, creation;
+    };
+    const Case cases[] = {
+        {"plain-dos", {}, dos, dos, dos},
+        {"modification-only", UtField(1, {1600000000}), t1, dos, dos},
+        {"all-three", UtField(7, {1600000000, 1500000000, -86400}), t1, t2, t3},
+        {"after-another-field", other + UtField(3, {1600000000, 1500000000}), t1, t2, dos},
+        // Flags promise three times, the field holds two: the third is not read.
+        {"truncated", UtField(7, {1600000000, 1500000000}), t1, t2, dos},
+        {"only-the-first-counts", UtField(1, {1600000000}) + UtField(1, {1500000000}), t1, dos,
+         dos},
+        {"no-room-for-a-time", QByteArray("UT\x05\x00\x01", 5), dos, dos, dos},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.pszName);
+        FixtureEntry entry = Entry(c.pszName, "data");
+        entry.localExtra = c.extra;
+        auto pReader = OpenArchive(QString::fromLatin1(c.pszName), {entry});
+        ASSERT_TRUE(pReader);
+        ZipEntryInfo info;
+        ASSERT_EQ(pReader->GetEntry(0, info), ZR_OK);
+        EXPECT_EQ(info.m_timeModification, c.modification);
+        EXPECT_EQ(info.m_timeAccess, c.access);
+        EXPECT_EQ(info.m_timeCreation, c.creation);
+
+        ASSERT_EQ(pReader->ExtractEntry(0, info.m_strName), ZR_OK);
+        struct stat st;
+        ASSERT_EQ(::stat(QFile::encodeName(pReader->BaseFolder() + info.m_strName), &st), 0);
+        EXPECT_EQ(qint64(st.st_mtim.tv_sec), c.modification.toSecsSinceEpoch());
+        EXPECT_EQ(qint64(st.st_atim.tv_sec), c.access.toSecsSinceEpoch());
+    }
+}
+
+TEST_F(ZipReaderTest, FaultsGiveTheirResultCodeAndLeaveNoFile) {
+    const auto local = [](qsizetype nField, quint16 nValue) {
+        return [=](QByteArray& zip) { PutLe16(zip, nField, nValue); };
+    };
+    const auto both16 = [](qsizetype nLocal, qsizetype nCentral, quint16 nValue) {
+        return [=](QByteArray& zip) {
+            PutLe16(zip, nLocal, nValue);
+            PutLe16(zip, CentralHeaderOffset(zip) + nCentral, nValue);
+        };
+    };
+    const auto resize = [](int nDelta) {
+        return [=](QByteArray& zip) {
+            const qsizetype nCentral = CentralHeaderOffset(zip) + CENTRAL_UNCOMPRESSED;
+            const quint32 nSize = qFromLittleEndian<quint32>(zip.constData() + nCentral);
+            PutLe32(zip, LOCAL_UNCOMPRESSED, quint32(nSize + nDelta));
+            PutLe32(zip, nCentral, quint32(nSize + nDelta));
+        };
+    };
+    const auto dataByte = [](char ch) {
+        return [=](QByteArray& zip) { zip[FirstDataOffset(zip)] = ch; };
+    };
+    struct Case {
+        const char* pszName;
+        int nMethod;
+        std::function<void(QByteArray&)> damage;
+        ZipResult nGetEntry;
+        ZipResult nExtract;
+    };
+    const Case cases[] = {
+        {"intact", 8, {}, ZR_OK, ZR_OK},
+        {"encrypted", 8, both16(LOCAL_FLAGS, CENTRAL_FLAGS, 1), ZR_OK, ZR_PASSWORD},
+        {"deflate-stream-broken", 8, dataByte('\xff'), ZR_OK, ZR_DATA},
+        {"stored-byte-changed", 0, dataByte('#'), ZR_OK, ZR_DATA},
+        {"data-shorter-than-declared", 8, resize(+10), ZR_OK, ZR_DATA},
+        {"data-longer-than-declared", 8, resize(-10), ZR_OK, ZR_DATA},
+        {"unsupported-method", 8, both16(LOCAL_METHOD, CENTRAL_METHOD, 12), ZR_OK, ZR_DATA},
+        {"local-signature", 8, local(2, 0x0909), ZR_LOCALHEADER, ZR_LOCALHEADER},
+        {"local-method-differs", 8, local(LOCAL_METHOD, 0), ZR_LOCALHEADER, ZR_LOCALHEADER},
+        {"local-extra-past-end", 8, local(LOCAL_EXTRA_LENGTH, 0xffff), ZR_LOCALEXTRA,
+         ZR_LOCALEXTRA},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.pszName);
+        auto pReader = OpenArchive(QString::fromLatin1(c.pszName),
+                                   {Entry("x.txt", Text(300), c.nMethod)}, c.damage);
+        ASSERT_TRUE(pReader);
+        ZipEntryInfo info;
+        EXPECT_EQ(pReader->GetEntry(0, info), c.nGetEntry);
+        EXPECT_EQ(pReader->ExtractEntry(0, u"x.txt"_s), c.nExtract);
+        const QStringList expected = c.nExtract == ZR_OK ? QStringList{u"x.txt"_s} : QStringList{};
+        EXPECT_EQ(TreeBelow(pReader->BaseFolder()), expected);
+    }
+}
+
+TEST_F(ZipReaderTest, OverlongNamesAndPathsAreRefused) {
+    const QString strBase = Path(u"t/"_s);
+    const int nRoom = int(259 - strBase.size());
+    ASSERT_GT(nRoom, 10);
+    ASSERT_LT(nRoom, 250);
+    struct Case {
+        const char* pszName;
+        QByteArray name;
+        ZipResult nGetEntry;
+        ZipResult nExtract;
+    };
+    const Case cases[] = {
+        {"path-at-limit", QByteArray(nRoom, 'n'), ZR_OK, ZR_OK},
+        {"path-over-limit", QByteArray(nRoom + 1, 'n'), ZR_OK, ZR_NOFILE},
+        {"name-of-259-bytes", QByteArray(nRoom, 'n') + "/" + QByteArray(258 - nRoom, 'm'), ZR_OK,
+         ZR_NOFILE},
+        {"name-of-260-bytes", QByteArray(130, 'n') + "/" + QByteArray(129, 'm'), ZR_NOFILE,
+         ZR_NOFILE},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.pszName);
+        auto pReader = OpenArchive(u"t"_s, {Entry(c.name, "x")});
+        ASSERT_TRUE(pReader);
+        ZipEntryInfo info;
+        EXPECT_EQ(pReader->GetEntry(0, info), c.nGetEntry);
+        EXPECT_EQ(pReader->ExtractEntry(0, QString::fromLatin1(c.name)), c.nExtract);
+        EXPECT_EQ(QFileInfo::exists(strBase + QString::fromLatin1(c.name)), c.nExtract == ZR_OK);
+        QDir(Path(u"t"_s)).removeRecursively();
+    }
+    auto pReader = OpenArchive(u"t"_s, {Entry("x", "x")});
+    ASSERT_TRUE(pReader);
+    EXPECT_EQ(pReader->SetBaseFolder(QString(259, u'b')), ZR_ARGUMENT);
+    EXPECT_EQ(pReader->SetBaseFolder(QString()), ZR_ARGUMENT);
+    EXPECT_EQ(pReader->BaseFolder(), strBase);
+}
+
+TEST_F(ZipReaderTest, NamesDecodeAsGbkUnlessFlaggedUtf8) {
+    const QString strHello = QString::fromUtf8("\xe4\xbd\xa0\xe5\xa5\xbd.txt");
+    FixtureEntry gbk = Entry("\xc4\xe3\xba\xc3.txt", "gbk");
+    FixtureEntry utf8 = Entry("\xe4\xbd\xa0\xe5\xa5\xbd.txt", "utf8");
+    utf8.nFlags = 0x800;
+    struct Case {
+        const char* pszName;
+        FixtureEntry entry;
+        ZipNameDecoder decodeName;
+        QString strExpected;
+    };
+    const Case cases[] = {
+        {"gbk", gbk, {}, strHello},
+        {"utf8-flag", utf8, {}, strHello},
+        {"caller-decoder", gbk, [](const QByteArray& name) { return QString::fromLatin1(name); },
+         QString::fromLatin1("\xc4\xe3\xba\xc3.txt")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.pszName);
+        auto pReader = OpenArchive(QString::fromLatin1(c.pszName), {c.entry}, {}, c.decodeName);
+        ASSERT_TRUE(pReader);
+        ZipEntryInfo info;
+        ASSERT_EQ(pReader->GetEntry(0, info), ZR_OK);
+        EXPECT_EQ(info.m_strName, c.strExpected);
+        ASSERT_EQ(pReader->ExtractEntry(0, info.m_strName), ZR_OK);
+        EXPECT_EQ(ReadFileBytes(pReader->BaseFolder() + c.strExpected), c.entry.data);
+    }
+}
+
+} // namespace
