@@ -1,0 +1,114 @@
+#include "desk/shell/DialogSet.h"
+
+#include "common/platform/PngResource.h"
+#include "desk/shell/DialogUnits.h"
+#include "desk/shell/PngButton.h"
+#include "desk/shell/SkinFrame.h"
+#include "desk/shell/UserConfig.h"
+
+#include <QButtonGroup>
+#include <QCheckBox>
+#include <QLabel>
+#include <QPainter>
+#include <QRadioButton>
+
+namespace {
+
+constexpr int BACKGROUND_PNG = 151;
+constexpr int OK_PNG = 152;
+constexpr int CANCEL_PNG = 153;
+
+// The template's 8-point font at 96 dots per inch, in pixels like the rest of the skin.
+constexpr int FONT_PIXEL_SIZE = 11;
+
+} // namespace
+
+CDialogSet::CDialogSet(QWidget* pParent, const QString& strAppDir)
+    : QDialog(pParent), m_strAppDir(strAppDir), m_imgBackground(LoadPngResource(BACKGROUND_PNG)) {
+    setAttribute(Qt::WA_DeleteOnClose);
+    QFont font = this->font();
+    font.setPixelSize(FONT_PIXEL_SIZE);
+    setFont(font);
+    QPalette palette = this->palette();
+    palette.setColor(QPalette::WindowText, Qt::black);
+    setPalette(palette);
+
+    // Not centred: the dialog opens in the top-left corner of the screen.
+    setGeometry(0, 0, 340, 330);
+    new CSkinFrame(this);
+
+    auto* pExitGroup = new QButtonGroup(this);
+    auto* pUpdateGroup = new QButtonGroup(this);
+    m_pAutostart = AddCheckBox(QStringLiteral("autostart"), QRect(55, 53, 8, 8));
+    AddLabel(QStringLiteral("开机自动运行"), QRect(68, 53, 49, 8));
+    m_pAutomin = AddCheckBox(QStringLiteral("automin"), QRect(55, 72, 8, 8));
+    AddLabel(QStringLiteral("运行工具时自动最小化"), QRect(68, 72, 81, 8));
+    m_pExitToTray = AddRadio(QStringLiteral("exitToTray"), QRect(55, 108, 10, 10), pExitGroup);
+    AddLabel(QStringLiteral("隐藏到托盘"), QRect(69, 108, 41, 8));
+    m_pExitProgram = AddRadio(QStringLiteral("exitProgram"), QRect(119, 108, 10, 10), pExitGroup);
+    AddLabel(QStringLiteral("退出程序"), QRect(131, 108, 33, 8));
+    m_pAutoUpdate = AddRadio(QStringLiteral("autoUpdate"), QRect(55, 145, 10, 10), pUpdateGroup);
+    AddLabel(QStringLiteral("自动更新"), QRect(68, 146, 33, 8));
+    m_pAskUpdate = AddRadio(QStringLiteral("askUpdate"), QRect(119, 146, 10, 10), pUpdateGroup);
+    AddLabel(QStringLiteral("提示更新"), QRect(131, 146, 33, 8));
+
+    PngButton* pOk = AddButton(QStringLiteral("ok"), QRect(53, 176, 28, 14), OK_PNG);
+    PngButton* pCancel = AddButton(QStringLiteral("cancel"), QRect(141, 176, 25, 14), CANCEL_PNG);
+    connect(pOk, &PngButton::clicked, this, &CDialogSet::OnOk);
+    connect(pCancel, &PngButton::clicked, this, &CDialogSet::close);
+
+    ShowStoredSettings();
+}
+
+QCheckBox* CDialogSet::AddCheckBox(const QString& strName, const QRect& rcUnits) {
+    auto* pBox = new QCheckBox(this);
+    pBox->setObjectName(strName);
+    pBox->setGeometry(MapDialogRect(rcUnits));
+    return pBox;
+}
+
+QRadioButton* CDialogSet::AddRadio(const QString& strName, const QRect& rcUnits,
+                                   QButtonGroup* pGroup) {
+    auto* pRadio = new QRadioButton(this);
+    pRadio->setObjectName(strName);
+    pRadio->setGeometry(MapDialogRect(rcUnits));
+    pGroup->addButton(pRadio);
+    return pRadio;
+}
+
+void CDialogSet::AddLabel(const QString& strText, const QRect& rcUnits) {
+    auto* pLabel = new QLabel(strText, this);
+    pLabel->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    pLabel->setGeometry(MapDialogRect(rcUnits));
+}
+
+PngButton* CDialogSet::AddButton(const QString& strName, const QRect& rcUnits, int nImageId) {
+    auto* pButton = new PngButton(this);
+    pButton->setObjectName(strName);
+    pButton->setGeometry(MapDialogRect(rcUnits));
+    SetButtonImage(LoadPngResource(nImageId), *pButton);
+    return pButton;
+}
+
+void CDialogSet::ShowStoredSettings() {
+    const CUserSettings settings = ReadUserSettings(m_strAppDir);
+    m_pAutostart->setChecked(settings.m_bAutostart);
+    m_pAutomin->setChecked(settings.m_bAutomin);
+    (settings.m_bExitToTray ? m_pExitToTray : m_pExitProgram)->setChecked(true);
+    (settings.m_bAutoUpdate ? m_pAutoUpdate : m_pAskUpdate)->setChecked(true);
+}
+
+void CDialogSet::OnOk() {
+    CUserSettings settings;
+    settings.m_bAutostart = m_pAutostart->isChecked();
+    settings.m_bAutomin = m_pAutomin->isChecked();
+    settings.m_bExitToTray = m_pExitToTray->isChecked();
+    settings.m_bAutoUpdate = m_pAutoUpdate->isChecked();
+    SaveUserSettings(m_strAppDir, settings);
+    close();
+}
+
+void CDialogSet::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    painter.drawImage(0, 0, m_imgBackground);
+}

@@ -1,0 +1,59 @@
+#include "desk/shell/PngButton.h"
+
+#include "desk/shell/ButtonFrame.h"
+
+#include <QMouseEvent>
+#include <QPainter>
+#include <QTimerEvent>
+
+// Short enough that the hover frame shows as soon as the pointer stops on the button.
+constexpr int kHoverDelayMs = 1;
+
+void SetButtonImage(const QImage& image, PngButton& button) {
+    button.m_imgStrip = image;
+    button.m_nImageWidth = image.width();
+    button.m_nImageHeight = image.height();
+    button.m_nFrameWidth = button.m_nImageWidth / 4;
+    button.m_rcPlace =
+        QRect(button.geometry().topLeft(), QSize(button.m_nFrameWidth, button.m_nImageHeight));
+    button.setGeometry(button.m_rcPlace);
+    button.update();
+}
+
+PngButton::PngButton(QWidget* pParent) : QAbstractButton(pParent) {
+    // Hover starts on the first pointer move, which needs moves without a pressed button.
+    setMouseTracking(true);
+}
+
+void PngButton::paintEvent(QPaintEvent*) {
+    const int nFrame = ChooseButtonFrame(isDown(), m_bHover, m_bToggle, m_bSelected);
+    const QRect rcSource(nFrame * m_nFrameWidth, 0, m_nFrameWidth, m_nImageHeight);
+    QPainter painter(this);
+    painter.drawImage(QRect(0, 0, m_nFrameWidth, m_nImageHeight), m_imgStrip, rcSource);
+}
+
+void PngButton::mouseMoveEvent(QMouseEvent* pEvent) {
+    if (!m_bTracking) {
+        m_timerHover.start(kHoverDelayMs, this);
+        m_bTracking = true;
+    }
+    QAbstractButton::mouseMoveEvent(pEvent);
+}
+
+void PngButton::leaveEvent(QEvent* pEvent) {
+    m_timerHover.stop();
+    m_bTracking = false;
+    m_bHover = false;
+    update();
+    QAbstractButton::leaveEvent(pEvent);
+}
+
+void PngButton::timerEvent(QTimerEvent* pEvent) {
+    if (pEvent->timerId() != m_timerHover.timerId()) {
+        QAbstractButton::timerEvent(pEvent);
+        return;
+    }
+    m_timerHover.stop();
+    m_bHover = true;
+    update();
+}

@@ -1,0 +1,102 @@
+#include "desk/shell/UserConfig.h"
+
+#include "tests/desk/shell/SettingsFixture.h"
+
+#include <QProcess>
+
+#include <list>
+
+namespace {
+
+using UserConfigTest = CSettingsFixture;
+
+TEST_F(UserConfigTest, FirstStartCreatesTheFileWithAutostartOffAndRemovesTheEntry) {
+    WriteStaleEntry();
+    ApplyAutostart(m_strAppDir);
+    EXPECT_FALSE(HasAutostartEntry());
+    EXPECT_EQ(UserConfigBytes(), "[system]\nautostart=0\n");
+}
+
+TEST_F(UserConfigTest, ApplyAutostartRewritesTheValueAndMakesTheEntryFollowIt) {
+    const struct {
+        const char* pszValue;
+        bool bOn;
+    } cases[] = {
+        {"1", true}, {"  1\t", true}, {"yes", false}, {"01", false}, {"", false}, {"1 1", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.pszValue);
+        WriteStaleEntry();
+        WriteSystemSection(QByteArray("autostart=") + c.pszValue + "\nexit=1\n");
+        ApplyAutostart(m_strAppDir);
+        EXPECT_EQ(SystemValue(USERCFG_KEY_AUTOSTART), c.bOn ? u"1" : u"0");
+        EXPECT_EQ(SystemValue(USERCFG_KEY_EXIT), u"1");
+        EXPECT_EQ(HasAutostartEntry(), c.bOn);
+        if (c.bOn) {
+            EXPECT_TRUE(EntryStartsThisDesktop()) << "the path with its space is one argument";
+        }
+    }
+}
+
+TEST_F(UserConfigTest, ReadUserFlagIsOnExactlyForOneWithinTheReadLength) {
+    const struct {
+        const char* pszLines;
+        int nSize;
+        bool bOn;
+    } cases[] = {
+        {"", 20, false},        {"exit=1", 20, true},          {"exit = 1 ", 20, true},
+        {"exit=11", 20, false}, {"exit=true", 20, false},      {"exit=10", 2, true},
+        {"EXIT=1", 120, true},  {"exit=0\nexit=1", 20, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.pszLines);
+        WriteSystemSection(c.pszLines);
+        EXPECT_EQ(ReadUserFlag(m_strAppDir, USERCFG_KEY_EXIT, c.nSize), c.bOn);
+    }
+    ASSERT_TRUE(QFile::remove(UserConfigPath(m_strAppDir)));
+    EXPECT_FALSE(ReadUserFlag(m_strAppDir, USERCFG_KEY_EXIT));
+}
+
+// Copies of a program that waits to be ended, started from the program directory.
+class StopRunningUpdaterTest : public CSettingsFixture {
+protected:
+    void TearDown() override {
+        for (QProcess& process : m_processes) {
+            process.kill();
+            process.waitForFinished();
+        }
+        CSettingsFixture::TearDown();
+    }
+
+    QProcess& Start(const QString& strFolder, const QString& strName) {
+        QProcess& process = m_processes.emplace_back();
+        const QString strProgram = strFolder + strName;
+        if (QFile::copy(QStringLiteral(UPDATER_STAND_IN), strProgram)) {
+            process.start(strProgram, {});
+            process.waitForReadyRead(10000);
+        }
+        return process;
+    }
+
+    std::list<QProcess> m_processes;
+};
+
+TEST_F(StopRunningUpdaterTest, EndsOnlyTheUpdaterOfThisProgramDirectory) {
+    const QString strOtherDir = m_tempDir.filePath(QStringLiteral("other")) + u'/';
+    ASSERT_TRUE(QDir().mkpath(strOtherDir));
+    QProcess& updater = Start(m_strAppDir, QStringLiteral("Jv_Update"));
+    QProcess& otherCase = Start(m_strAppDir, QStringLiteral("jv_update"));
+    QProcess& otherInstallation = Start(strOtherDir, QStringLiteral("Jv_Update"));
+    for (QProcess* pProcess : {&updater, &otherCase, &otherInstallation})
+        ASSERT_EQ(pProcess->readLine().trimmed(), "ready");
+
+    StopRunningUpdater(m_strAppDir);
+    EXPECT_TRUE(updater.waitForFinished(10000));
+    EXPECT_EQ(otherCase.state(), QProcess::Running);
+    EXPECT_EQ(otherInstallation.state(), QProcess::Running);
+
+    StopRunningUpdater(m_strAppDir); // nothing left to end
+    EXPECT_EQ(otherCase.state(), QProcess::Running);
+}
+
+} // namespace
