@@ -1,0 +1,65 @@
+#include "server/JovraServer.h"
+
+#include <QFileInfo>
+
+using namespace Qt::StringLiterals;
+
+JovraServer::JovraServer(ServerOptions options, ReportLog& log)
+    : m_options(std::move(options)), m_log(log) {}
+
+JovraServer::~JovraServer() {
+    Stop();
+}
+
+bool JovraServer::Start(QString& strError) {
+    if (!QFileInfo(m_options.strCatalogDir).isDir()) {
+        strError = u"no catalog directory at "_s + m_options.strCatalogDir;
+        return false;
+    }
+    m_pWeb = std::make_unique<WebSite>(
+        WebSettings{m_options.strCatalogDir, m_options.strBindAddress, m_options.nHttpPort});
+    if (!m_pWeb->Start(strError))
+        return false;
+    m_strBase = m_options.strPublicBase;
+    if (m_strBase.isEmpty()) {
+        // A wildcard address is no address a client can reach.
+        const QString strHost =
+            m_options.strBindAddress == u"0.0.0.0"_s ? u"127.0.0.1"_s : m_options.strBindAddress;
+        m_strBase = u"http://%1:%2"_s.arg(strHost).arg(m_pWeb->Port());
+    }
+    m_pService = std::make_unique<ReportService>(
+        ServiceSettings{m_options.strCatalogDir, m_strBase, m_options.strCodePage}, m_log);
+    ListenerSettings listener;
+    listener.strBindAddress = m_options.strBindAddress;
+    listener.nPort = m_options.nReportPort;
+    listener.nClientTimeoutMs = m_options.nClientTimeoutSeconds * 1000;
+    ReportService& service = *m_pService;
+    m_pListener = std::make_unique<ReportListener>(
+        listener,
+        [&service](const QByteArray& request, const QString& strPeer) {
+            return service.Answer(request, strPeer);
+        },
+        [&service](const QString& strPeer, const QString& strReason, qsizetype nBytes) {
+            service.Refused(strPeer, strReason, nBytes);
+        });
+    if (!m_pListener->Start(strError)) {
+        Stop();
+        return false;
+    }
+    return true;
+}
+
+void JovraServer::Stop() {
+    if (m_pListener)
+        m_pListener->Stop();
+    if (m_pWeb)
+        m_pWeb->Stop();
+}
+
+quint16 JovraServer::ReportPort() const {
+    return m_pListener ? m_pListener->Port() : 0;
+}
+
+quint16 JovraServer::HttpPort() const {
+    return m_pWeb ? m_pWeb->Port() : 0;
+}

@@ -1,0 +1,35 @@
+#pragma once
+
+#include "server/ReportListener.h"
+#include "server/ReportLog.h"
+#include "server/ReportService.h"
+#include "server/ServerOptions.h"
+#include "server/WebSite.h"
+
+#include <QString>
+
+#include <memory>
+
+// Both sides of jovra-server on one catalog directory.
+class JovraServer {
+public:
+    JovraServer(ServerOptions options, ReportLog& log);
+    ~JovraServer();
+
+    // The HTTP side starts first, so that replies can carry its address.
+    bool Start(QString& strError);
+    void Stop();
+
+    quint16 ReportPort() const;
+    quint16 HttpPort() const;
+    // What addresses in replies start with, without a trailing "/".
+    const QString& PublicBase() const { return m_strBase; }
+
+private:
+    const ServerOptions m_options;
+    ReportLog& m_log;
+    QString m_strBase;
+    std::unique_ptr<WebSite> m_pWeb;
+    std::unique_ptr<ReportService> m_pService;
+    std::unique_ptr<ReportListener> m_pListener;
+};

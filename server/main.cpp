@@ -1,0 +1,49 @@
+#include "server/JovraServer.h"
+#include "server/ServerOptions.h"
+
+#include <QCoreApplication>
+#include <QJsonObject>
+#include <QTextStream>
+
+#include <csignal>
+
+using namespace Qt::StringLiterals;
+
+int main(int argc, char** argv) {
+    QCoreApplication app(argc, argv);
+    const CommandLine commandLine = ParseServerOptions(app.arguments());
+    if (!commandLine.options) {
+        QTextStream(commandLine.bHelp ? stdout : stderr) << commandLine.strMessage << '\n';
+        return commandLine.bHelp ? 0 : 2;
+    }
+    const std::optional<ServerOptions>& options = commandLine.options;
+
+    // Every thread started from here on leaves these signals to sigwait() below.
+    sigset_t stopSignals;
+    sigemptyset(&stopSignals);
+    sigaddset(&stopSignals, SIGINT);
+    sigaddset(&stopSignals, SIGTERM);
+    pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
+    std::signal(SIGPIPE, SIG_IGN);
+
+    ReportLog log(options->strLogPath);
+    if (!log.IsOpen()) {
+        QTextStream(stderr) << "cannot open the log " << options->strLogPath << '\n';
+        return 1;
+    }
+    JovraServer server(*options, log);
+    QString strError;
+    if (!server.Start(strError)) {
+        QTextStream(stderr) << strError << '\n';
+        return 1;
+    }
+    log.Write({{u"listening"_s, options->strBindAddress},
+               {u"report_port"_s, server.ReportPort()},
+               {u"http_port"_s, server.HttpPort()},
+               {u"base"_s, server.PublicBase()},
+               {u"catalog"_s, options->strCatalogDir}});
+    int nSignal = 0;
+    sigwait(&stopSignals, &nSignal);
+    server.Stop();
+    return 0;
+}

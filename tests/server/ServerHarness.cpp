@@ -1,0 +1,79 @@
+#include "tests/server/ServerHarness.h"
+
+#include "common/zip/UniqueFd.h"
+
+#include <QFile>
+#include <QJsonDocument>
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <sys/time.h>
+
+using namespace Qt::StringLiterals;
+
+ServerHarness::ServerHarness(const QString& strPublicBase) {
+    m_options.strCatalogDir = m_catalog.Path();
+    m_options.nReportPort = 0;
+    m_options.nHttpPort = 0;
+    m_options.strPublicBase = strPublicBase;
+    m_options.strLogPath = m_logDir.filePath(u"reports.log"_s);
+    m_options.nClientTimeoutSeconds = 1;
+}
+
+ServerHarness::~ServerHarness() {
+    if (m_pServer)
+        m_pServer->Stop();
+}
+
+bool ServerHarness::Start() {
+    m_pLog = std::make_unique<ReportLog>(m_options.strLogPath);
+    m_pServer = std::make_unique<JovraServer>(m_options, *m_pLog);
+    QString strError;
+    return m_catalog.IsValid() && m_logDir.isValid() && m_pServer->Start(strError);
+}
+
+std::optional<QString> ServerHarness::Exchange(ReportType eType, const QStringList& fields) const {
+    ReportServerSettings settings;
+    settings.nPort = ReportPort();
+    settings.nConnectTimeoutSeconds = 10;
+    settings.nReceiveTimeoutSeconds = 10;
+    ReportConnection connection(settings, {[] { return QByteArray("\x00\x1a\x2b\x0c\x4d\x5e", 6); },
+                                           [] { return u"10.20.30.40"_s; }});
+    return connection.ReportExchange(eType, fields);
+}
+
+QList<QJsonObject> ServerHarness::LogLines(const QString& strKey) const {
+    QList<QJsonObject> lines;
+    QFile file(m_options.strLogPath);
+    if (!file.open(QIODevice::ReadOnly))
+        return lines;
+    while (!file.atEnd()) {
+        const QJsonObject line = QJsonDocument::fromJson(file.readLine()).object();
+        if (line.contains(strKey))
+            lines << line;
+    }
+    return lines;
+}
+
+QByteArray RawExchange(quint16 nPort, const QByteArray& bytes, bool bCloseSending) {
+    UniqueFd socket(::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0));
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_port = htons(nPort);
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    // Long enough for the server's own time-out to end a stalled request first.
+    const timeval timeout{10, 0};
+    setsockopt(socket.Get(), SOL_SOCKET, SO_RCVTIMEO, &timeout, sizeof timeout);
+    if (connect(socket.Get(), reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0)
+        return "connect failed";
+    if (!bytes.isEmpty())
+        send(socket.Get(), bytes.constData(), bytes.size(), MSG_NOSIGNAL);
+    if (bCloseSending)
+        shutdown(socket.Get(), SHUT_WR);
+    QByteArray reply;
+    char buffer[4096];
+    for (ssize_t n; (n = recv(socket.Get(), buffer, sizeof buffer, 0)) > 0;)
+        reply.append(buffer, n);
+    return reply;
+}

@@ -1,0 +1,42 @@
+#pragma once
+
+#include "common/net/ReportConnection.h"
+#include "server/JovraServer.h"
+#include "tests/server/CatalogFolder.h"
+
+#include <QJsonObject>
+#include <QList>
+#include <QTemporaryDir>
+
+#include <memory>
+#include <optional>
+
+// jovra-server in this process on a test catalog, at ports the system picks, logging to a file.
+class ServerHarness {
+public:
+    explicit ServerHarness(const QString& strPublicBase = QString());
+    ~ServerHarness();
+
+    bool Start();
+    CatalogFolder& Catalog() { return m_catalog; }
+    JovraServer& Server() { return *m_pServer; }
+    quint16 ReportPort() const { return m_pServer->ReportPort(); }
+    quint16 HttpPort() const { return m_pServer->HttpPort(); }
+
+    // One exchange over a new connection of the desktop's kind; MAC 0-1a-2b-c-4d-5e,
+    // IP 10.20.30.40.
+    std::optional<QString> Exchange(ReportType eType, const QStringList& fields) const;
+    // Every log line that holds key strKey.
+    QList<QJsonObject> LogLines(const QString& strKey) const;
+
+private:
+    CatalogFolder m_catalog;
+    QTemporaryDir m_logDir;
+    ServerOptions m_options;
+    std::unique_ptr<ReportLog> m_pLog;
+    std::unique_ptr<JovraServer> m_pServer;
+};
+
+// A raw TCP client: sends bytes, closes its sending side when asked, and returns everything the
+// server sent until it closed the connection.
+QByteArray RawExchange(quint16 nPort, const QByteArray& bytes, bool bCloseSending);

@@ -1,0 +1,117 @@
+#include "tests/server/ServerHarness.h"
+
+#include <gtest/gtest.h>
+
+#include <httplib.h>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+struct Page {
+    int nStatus = 0;
+    std::string body;
+    std::string contentType;
+};
+
+// The path goes out exactly as written here.
+Page Get(const ServerHarness& harness, const std::string& path) {
+    httplib::Client client("127.0.0.1", harness.HttpPort());
+    client.set_url_encode(false);
+    const httplib::Result result = client.Get(path);
+    if (!result)
+        return {};
+    return {result->status, result->body, result->get_header_value("Content-Type")};
+}
+
+bool Contains(const std::string& text, const QString& strPart) {
+    return text.find(strPart.toStdString()) != std::string::npos;
+}
+
+TEST(WebSiteTest, ServesTheCatalogFilesAndNothingOutsideThem) {
+    ServerHarness harness;
+    harness.Catalog().Write(u"files/icons/1001.png"_s, "\x89PNG icon");
+    harness.Catalog().Write(u"files/packages/clock.zip"_s, QByteArray("PK\x03\x04\0zip", 8));
+    harness.Catalog().AddGame(1001, 100, u"secret title"_s);
+    ASSERT_TRUE(harness.Start());
+
+    const Page icon = Get(harness, "/files/icons/1001.png");
+    EXPECT_EQ(icon.nStatus, 200);
+    EXPECT_EQ(icon.body, "\x89PNG icon");
+    EXPECT_EQ(icon.contentType, "image/png");
+    const Page package = Get(harness, "/files/packages/clock.zip");
+    EXPECT_EQ(package.body, std::string("PK\x03\x04\0zip", 8));
+    EXPECT_EQ(package.contentType, "application/zip");
+
+    for (const char* pszPath :
+         {"/files/../games/1001.json", "/files/%2e%2e/games/1001.json", "/files/icons/",
+          "/files/icons//1001.png", "/files/missing.zip", "/games/1001.json"}) {
+        const Page page = Get(harness, pszPath);
+        EXPECT_NE(page.nStatus, 200) << pszPath;
+        EXPECT_FALSE(Contains(page.body, u"secret title"_s)) << pszPath;
+    }
+}
+
+TEST(WebSiteTest, LoadingPageBringsUpTheAddressInQ) {
+    ServerHarness harness;
+    ASSERT_TRUE(harness.Start());
+    const struct {
+        std::string query;
+        std::optional<QString> target;
+    } cases[] = {
+        {"q=127.0.0.1:8130/jv_intro.php?aid=5", u"http://127.0.0.1:8130/jv_intro.php?aid=5"_s},
+        {"q=https://example.com/a", u"https://example.com/a"_s},
+        {"q=example.com/x?b=1&c=2", u"http://example.com/x?b=1&amp;c=2"_s},
+        {"q=example.com/%E4%B8%AD", u"http://example.com/%E4%B8%AD"_s},
+        {"q=javascript:alert(1)", std::nullopt},
+        {"q=", std::nullopt},
+        {"x=example.com", std::nullopt},
+    };
+    for (const auto& c : cases) {
+        const Page page = Get(harness, "/load/LoadingPage.htm?" + c.query);
+        if (c.target) {
+            EXPECT_EQ(page.nStatus, 200) << c.query;
+            EXPECT_TRUE(Contains(page.body, u"content=\"0;url="_s + *c.target + u'"'))
+                << c.query << "\n"
+                << page.body;
+        } else {
+            EXPECT_EQ(page.nStatus, 400) << c.query;
+            EXPECT_FALSE(Contains(page.body, u"url="_s)) << c.query;
+        }
+    }
+    const Page hostile = Get(harness, "/load/LoadingPage.htm?q=example.com/%22%3E%3Cscript%3E");
+    EXPECT_FALSE(Contains(hostile.body, u"<script>"_s));
+}
+
+TEST(WebSiteTest, IntroductionPageDescribesTheEntryAsTheCatalogNowHasIt) {
+    ServerHarness harness;
+    harness.Catalog().AddGame(1001, 100, u"星海征途"_s, {{u"info"_s, u"驾驶星舰"_s}});
+    harness.Catalog().AddTool(2005, 191, 0, 101, u"系统信息"_s,
+                              {{u"info"_s, u"a <b>bold</b> claim"_s}, {u"version"_s, u"1.2"_s}});
+    ASSERT_TRUE(harness.Start());
+
+    const Page tool = Get(harness, "/jv_intro.php?aid=2005");
+    EXPECT_EQ(tool.nStatus, 200);
+    EXPECT_TRUE(Contains(tool.body, u"<h1>系统信息</h1>"_s));
+    EXPECT_TRUE(Contains(tool.body, u"a &lt;b&gt;bold&lt;/b&gt; claim"_s));
+    EXPECT_TRUE(Contains(tool.body, u"1.2"_s));
+    EXPECT_TRUE(Contains(Get(harness, "/jv_intro.php?aid=100111").body, u"驾驶星舰"_s));
+    for (const char* pszPath : {"/jv_intro.php?aid=4242", "/jv_intro.php?aid=abc", "/jv_intro.php"})
+        EXPECT_EQ(Get(harness, pszPath).nStatus, 404) << pszPath;
+
+    harness.Catalog().AddTool(2005, 191, 0, 102, u"系统信息二"_s);
+    EXPECT_TRUE(Contains(Get(harness, "/jv_intro.php?aid=2005").body, u"<h1>系统信息二</h1>"_s));
+}
+
+TEST(WebSiteTest, ServesTheProductPages) {
+    ServerHarness harness;
+    ASSERT_TRUE(harness.Start());
+    for (const char* pszPath : {"/", "/desk/", "/desk/jc.shtml", "/forum-1122-1.html"}) {
+        const Page page = Get(harness, pszPath);
+        EXPECT_EQ(page.nStatus, 200) << pszPath;
+        EXPECT_EQ(page.contentType, "text/html; charset=utf-8") << pszPath;
+        EXPECT_TRUE(Contains(page.body, u"<h1>"_s)) << pszPath;
+    }
+}
+
+} // namespace
