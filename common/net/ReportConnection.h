@@ -1,7 +1,7 @@
 #pragma once
 
 #include "common/net/ReportFraming.h"
-#include "common/zip/UniqueFd.h"
+#include "common/platform/UniqueFd.h"
 
 #include <QByteArray>
 #include <QString>

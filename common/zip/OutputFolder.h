@@ -1,6 +1,6 @@
 #pragma once
 
-#include "common/zip/UniqueFd.h"
+#include "common/platform/UniqueFd.h"
 
 #include <QString>
 #include <QStringList>

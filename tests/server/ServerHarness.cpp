@@ -1,6 +1,6 @@
 #include "tests/server/ServerHarness.h"
 
-#include "common/zip/UniqueFd.h"
+#include "common/platform/UniqueFd.h"
 
 #include <QFile>
 #include <QJsonDocument>

@@ -1,0 +1,240 @@
+#include "desk/shell/JovraDlg.h"
+
+#include "common/platform/PngResource.h"
+#include "desk/shell/DeskMessages.h"
+#include "desk/shell/MainControls.h"
+#include "desk/shell/MainLayout.h"
+#include "desk/shell/PngButton.h"
+#include "desk/shell/SkinFrame.h"
+#include "desk/shell/UserConfig.h"
+
+#include <QApplication>
+#include <QEventLoop>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QPainter>
+#include <QScreen>
+#include <QSystemTrayIcon>
+#include <QTimerEvent>
+
+CJovraDlg* g_pMainDlg = nullptr;
+
+namespace {
+
+const QString WINDOW_TEXT = QStringLiteral("Jovra游戏桌面");
+const QColor CAPTION_BACKGROUND(8, 27, 43);
+const QColor CAPTION_TEXT(255, 255, 255);
+// The "exit" setting is read with room for this many characters, terminator included.
+constexpr int EXIT_FLAG_READ_SIZE = 120;
+
+bool IsEnterKey(const QEvent* pEvent) {
+    if (pEvent->type() != QEvent::KeyPress)
+        return false;
+    const int nKey = static_cast<const QKeyEvent*>(pEvent)->key();
+    return nKey == Qt::Key_Return || nKey == Qt::Key_Enter;
+}
+
+} // namespace
+
+CJovraDlg::CJovraDlg(const CJovraDlgContext& context)
+    : m_strAppDir(context.m_strAppDir), m_pPrompts(context.m_pPrompts),
+      m_settings(context.m_settings), m_retryReportInterval(context.m_retryReportInterval),
+      m_fnTrayAvailable(context.m_fnTrayAvailable
+                            ? context.m_fnTrayAvailable
+                            : std::function<bool()>(&QSystemTrayIcon::isSystemTrayAvailable)),
+      m_imgBackground(LoadPngResource(MAIN_BACKGROUND_IMAGE)),
+      m_imgMarker(LoadPngResource(MAIN_MARKER_IMAGE)),
+      m_serverLink(this, context.m_serverLinkSteps, context.m_serverLinkPauses) {
+    CreateControls();
+    // Enter never reaches a default button, whichever control has the focus.
+    qApp->installEventFilter(this);
+}
+
+CJovraDlg::~CJovraDlg() {
+    if (g_pMainDlg == this)
+        g_pMainDlg = nullptr;
+}
+
+void CJovraDlg::CreateControls() {
+    for (const CMainButtonPlace& place : MainButtonPlaces()) {
+        auto* pButton = new PngButton(this);
+        const int nId = place.m_nId;
+        connect(pButton, &PngButton::clicked, this, [this, nId] { OnCommand(nId); });
+        m_buttons.insert(nId, pButton);
+    }
+    m_pCaption = new QLabel(QStringLiteral("我的Jovra"), this);
+}
+
+void CJovraDlg::InitDialog() {
+    setWindowTitle(WINDOW_TEXT);
+    // A window of its own with a taskbar button, which the window manager may minimise.
+    setWindowFlags(Qt::Window | Qt::WindowMinimizeButtonHint);
+    new CSkinFrame(this);
+    setWindowIcon(QIcon(QPixmap::fromImage(LoadPngResource(APP_ICON_IMAGE))));
+
+    LayoutControls();
+    ApplyAutostart(m_strAppDir);
+    StopRunningUpdater(m_strAppDir);
+    m_bBusySplash = false;
+
+    BuildViews();
+
+    m_serverLink.Start();
+    m_timerRetryReport.start(int(m_retryReportInterval.count()), this);
+}
+
+void CJovraDlg::LayoutControls() {
+    const QRect rcScreen = screen()->availableGeometry();
+    setGeometry(QRect(QPoint(0, 0), MAIN_WINDOW_SIZE));
+    move(rcScreen.center() - rect().center());
+
+    for (const CMainButtonPlace& place : MainButtonPlaces()) {
+        PngButton* pButton = m_buttons.value(place.m_nId);
+        SetButtonImage(LoadPngResource(place.m_nImage), *pButton);
+        pButton->setGeometry(place.m_rcPlace);
+        pButton->m_bToggle = place.m_bToggle;
+        pButton->setVisible(!place.m_bHidden);
+        if (place.m_pszToolTip)
+            pButton->setToolTip(QString::fromUtf16(place.m_pszToolTip));
+    }
+
+    m_pCaption->setGeometry(MAIN_CAPTION_RECT);
+    m_pCaption->setFont(QFont(QStringLiteral("宋体"), 9));
+    m_pCaption->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    QPalette palette = m_pCaption->palette();
+    palette.setColor(QPalette::Window, CAPTION_BACKGROUND);
+    palette.setColor(QPalette::WindowText, CAPTION_TEXT);
+    m_pCaption->setPalette(palette);
+    m_pCaption->setAutoFillBackground(true);
+}
+
+// Loading the catalogs and building the three tab views are added here, in this order, between
+// taking the global pointer and clearing the busy cursor.
+void CJovraDlg::BuildViews() {
+    g_pMainDlg = this;
+    SetBusyCursor(false);
+}
+
+int CJovraDlg::DoModal() {
+    // A loop of our own rather than exec(): an application-modal main window would lock out the
+    // program's other windows.
+    if (!m_bEnded) {
+        QEventLoop loop;
+        connect(this, &QDialog::finished, &loop, &QEventLoop::quit);
+        show();
+        loop.exec(QEventLoop::DialogExec);
+    }
+    return result();
+}
+
+void CJovraDlg::done(int nResult) {
+    m_bEnded = true;
+    m_timerRetryReport.stop();
+    m_serverLink.Stop();
+    RemoveTrayIcon();
+    QDialog::done(nResult);
+}
+
+void CJovraDlg::OnCommand(int nId) {
+    switch (nId) {
+    case CMD_OK:
+        accept();
+        break;
+    case CMD_CANCEL:
+        reject();
+        break;
+    case IDC_MINIMIZE:
+        showMinimized();
+        break;
+    case IDC_CLOSE:
+        OnClose();
+        break;
+    case CMD_EXIT:
+        done(QDialog::Rejected);
+        break;
+    default:
+        break;
+    }
+}
+
+void CJovraDlg::OnClose() {
+    if (!ReadUserFlag(m_strAppDir, USERCFG_KEY_EXIT, EXIT_FLAG_READ_SIZE)) {
+        done(QDialog::Rejected);
+        return;
+    }
+    // Without a tray the window could not be brought back, so it is only minimised.
+    if (!m_fnTrayAvailable()) {
+        showMinimized();
+        return;
+    }
+    AddTrayIcon();
+    hide();
+}
+
+void CJovraDlg::AddTrayIcon() {
+    if (m_pTrayIcon)
+        return;
+    m_pTrayIcon = new QSystemTrayIcon(windowIcon(), this);
+    m_pTrayIcon->setToolTip(WINDOW_TEXT);
+    m_pTrayIcon->show();
+}
+
+void CJovraDlg::RemoveTrayIcon() {
+    delete m_pTrayIcon;
+    m_pTrayIcon = nullptr;
+}
+
+qintptr CJovraDlg::OnDeskMessage(int nMessage, qintptr, qintptr) {
+    switch (nMessage) {
+    case WM_DESK_QUIT:
+        done(QDialog::Rejected);
+        return 0;
+    default:
+        return 0;
+    }
+}
+
+void CJovraDlg::OnRetryTimer() {
+    if (!m_serverLink.ReportAcked())
+        m_serverLink.Start();
+}
+
+void CJovraDlg::BringToFront() {
+    if (m_bEnded)
+        return;
+    showNormal();
+    raise();
+    activateWindow();
+}
+
+void CJovraDlg::SetBusyCursor(bool bBusy) {
+    m_bBusyCursor = bBusy;
+    // Controls set no cursor of their own, so they all take the window's.
+    if (bBusy)
+        setCursor(Qt::WaitCursor);
+    else
+        unsetCursor();
+}
+
+bool CJovraDlg::event(QEvent* pEvent) {
+    return DispatchDeskMessage(pEvent, this) || QDialog::event(pEvent);
+}
+
+bool CJovraDlg::eventFilter(QObject* pWatched, QEvent* pEvent) {
+    if (IsEnterKey(pEvent) && pWatched->isWidgetType() &&
+        static_cast<QWidget*>(pWatched)->window() == this)
+        return true;
+    return QDialog::eventFilter(pWatched, pEvent);
+}
+
+void CJovraDlg::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    painter.drawImage(QPoint(0, 0), m_imgBackground);
+    painter.drawImage(MAIN_MARKER_POS, m_imgMarker);
+}
+
+void CJovraDlg::timerEvent(QTimerEvent* pEvent) {
+    if (pEvent->timerId() == m_timerRetryReport.timerId())
+        OnRetryTimer();
+    QDialog::timerEvent(pEvent);
+}
