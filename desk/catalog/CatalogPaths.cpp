@@ -1,0 +1,43 @@
+#include "desk/catalog/CatalogPaths.h"
+
+#include <QStringBuilder>
+
+using namespace Qt::StringLiterals;
+
+// Built with QStringBuilder: the loaders make several of these per entry.
+
+QString GameCfgPath(const QString& strAppDir) {
+    return strAppDir % "gamecfg.dat"_L1;
+}
+
+QString GameToolPath(const QString& strAppDir, int nGameId) {
+    return strAppDir % "GameTool/"_L1 % QString::number(nGameId) % ".dat"_L1;
+}
+
+QString NormalCfgPath(const QString& strAppDir) {
+    return strAppDir % "Normalcfg.dat"_L1;
+}
+
+QString UsedCfgPath(const QString& strAppDir) {
+    return strAppDir % "Usedcfg.dat"_L1;
+}
+
+QString UserCfgPath(const QString& strAppDir) {
+    return strAppDir % "usercfg.dat"_L1;
+}
+
+QString GameIconPath(const QString& strAppDir, int nGameId) {
+    return strAppDir % "GameIcon/"_L1 % QString::number(nGameId) % ".png"_L1;
+}
+
+QString ToolIconPath(const QString& strAppDir, int nId) {
+    return strAppDir % "ToolIcon/"_L1 % QString::number(nId) % ".png"_L1;
+}
+
+QString ToolFolderPath(const QString& strAppDir, int nId) {
+    return strAppDir % "LocalGameTool/"_L1 % QString::number(nId) % u'/';
+}
+
+QString DefaultIconPath(const QString& strAppDir, DefaultIcon icon) {
+    return strAppDir % "ToolIcon/default"_L1 % QLatin1Char(char(icon)) % ".png"_L1;
+}
