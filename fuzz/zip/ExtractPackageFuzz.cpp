@@ -35,6 +35,22 @@ void Must(bool bDone, const char* pszWhat) {
         Fail("sandbox setup failed", pszWhat);
 }
 
+// The input under test: an archive may itself hold an entry named like one of our temporary files.
+QByteArray& CurrentInput() {
+    static QByteArray input;
+    return input;
+}
+
+bool IsLeftTemporary(const QByteArray& name) {
+    const QByteArray prefix = ".jvzip-";
+    if (!name.startsWith(prefix) || name.size() == prefix.size())
+        return false;
+    for (char c : name.mid(prefix.size()))
+        if (!((c >= '0' && c <= '9') || (c >= 'a' && c <= 'z')))
+            return false;
+    return !CurrentInput().contains(name);
+}
+
 int RemoveOne(const char* pszPath, const struct stat*, int, FTW*) {
     return ::remove(pszPath);
 }
@@ -114,7 +130,7 @@ int CheckOne(const char* pszPath, const struct stat* pStat, int, FTW*) {
         if (pStat->st_nlink != 1)
             Fail("a hard link was made", pszPath);
     }
-    if (bInTarget && path.mid(path.lastIndexOf('/') + 1).startsWith(".jvzip-"))
+    if (bInTarget && IsLeftTemporary(path.mid(path.lastIndexOf('/') + 1)))
         Fail("a temporary file was left", pszPath);
     return 0;
 }
@@ -130,6 +146,7 @@ void CheckSandbox() {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* pData, size_t nSize) {
     PrepareSandbox(pData, nSize);
+    CurrentInput() = QByteArray(reinterpret_cast<const char*>(pData), qsizetype(nSize));
     const QString strRun = QFile::decodeName(RunFolder());
     ExtractPackage(strRun + QLatin1StringView("/pkg.zip"),
                    strRun + QLatin1StringView("/out/target"), (nSize & 1) != 0);
