@@ -29,7 +29,8 @@ inline constexpr int WM_DESK_POPUPCLOSED = 0x4E6;
 inline constexpr int WM_DESK_FEEDBACK = 0x4E7;
 // Posted to the main window: show or remove the busy splash as m_bBusySplash says.
 inline constexpr int WM_DESK_BUSY = 0x4E8;
-// Tray icon to main window. wParam: icon id 162, lParam: the mouse action. Returns 1.
+// Tray icon to main window. wParam: icon id 162, lParam: the QSystemTrayIcon::ActivationReason.
+// Returns 1.
 inline constexpr int WM_DESK_TRAY = 0x7E9;
 // Posted to the main window: its modal run ends and with it the program, as the system's quit
 // message does.

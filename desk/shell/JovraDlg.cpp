@@ -1,17 +1,26 @@
 #include "desk/shell/JovraDlg.h"
 
 #include "common/platform/PngResource.h"
+#include "common/platform/ShellOpen.h"
+#include "desk/catalog/CCatalog.h"
+#include "desk/serverlink/ReportSettings.h"
+#include "desk/shell/DeskMenus.h"
 #include "desk/shell/DeskMessages.h"
+#include "desk/shell/DialogAbout.h"
+#include "desk/shell/DialogSet.h"
 #include "desk/shell/MainControls.h"
 #include "desk/shell/MainLayout.h"
 #include "desk/shell/PngButton.h"
 #include "desk/shell/SkinFrame.h"
+#include "desk/shell/UpgradeReport.h"
 #include "desk/shell/UserConfig.h"
+#include "desk/shell/WebPages.h"
 
 #include <QApplication>
 #include <QEventLoop>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QMenu>
 #include <QPainter>
 #include <QScreen>
 #include <QSystemTrayIcon>
@@ -42,9 +51,14 @@ CJovraDlg::CJovraDlg(const CJovraDlgContext& context)
       m_fnTrayAvailable(context.m_fnTrayAvailable
                             ? context.m_fnTrayAvailable
                             : std::function<bool()>(&QSystemTrayIcon::isSystemTrayAvailable)),
+      m_fnAskFeedback(context.m_fnAskFeedback),
+      m_fnManualVersionCheck(context.m_fnManualVersionCheck),
+      m_fnShowWebPopup(context.m_fnShowWebPopup),
       m_imgBackground(LoadPngResource(MAIN_BACKGROUND_IMAGE)),
       m_imgMarker(LoadPngResource(MAIN_MARKER_IMAGE)),
-      m_serverLink(this, context.m_serverLinkSteps, context.m_serverLinkPauses) {
+      m_pCatalog(std::make_shared<CCatalog>(context.m_strAppDir)),
+      m_serverLink(this, context.m_serverLinkSteps, context.m_serverLinkPauses),
+      m_reportThreads(ReportServerSettingsOf(context.m_settings)) {
     CreateControls();
     // Enter never reaches a default button, whichever control has the focus.
     qApp->installEventFilter(this);
@@ -78,6 +92,7 @@ void CJovraDlg::InitDialog() {
     m_bBusySplash = false;
 
     BuildViews();
+    ShowUpgradeReport(this, m_strAppDir);
 
     m_serverLink.Start();
     m_timerRetryReport.start(int(m_retryReportInterval.count()), this);
@@ -108,10 +123,14 @@ void CJovraDlg::LayoutControls() {
     m_pCaption->setAutoFillBackground(true);
 }
 
-// Loading the catalogs and building the three tab views are added here, in this order, between
-// taking the global pointer and clearing the busy cursor.
 void CJovraDlg::BuildViews() {
     g_pMainDlg = this;
+    m_pCatalog->ReloadCatalog();
+    CreateViews();
+    if (m_pCatalog->MyList().isEmpty())
+        SelectNetTab();
+    else
+        SelectMyTab();
     SetBusyCursor(false);
 }
 
@@ -136,6 +155,8 @@ void CJovraDlg::done(int nResult) {
 }
 
 void CJovraDlg::OnCommand(int nId) {
+    if (OnTabCommand(nId))
+        return;
     switch (nId) {
     case CMD_OK:
         accept();
@@ -151,6 +172,32 @@ void CJovraDlg::OnCommand(int nId) {
         break;
     case CMD_EXIT:
         done(QDialog::Rejected);
+        break;
+    case IDC_MAIN_MENU:
+        OpenMainMenu();
+        break;
+    case CMD_SHOW_HIDE:
+        ToggleWindow();
+        break;
+    case CMD_ABOUT:
+    case CMD_ABOUT_JOVRA:
+        (new CDialogAbout(this, m_strAppDir, m_settings))->show();
+        break;
+    case CMD_SETTINGS:
+        (new CDialogSet(this, m_strAppDir))->show();
+        break;
+    case CMD_CHECK_UPDATE:
+        if (m_fnManualVersionCheck)
+            m_fnManualVersionCheck(*this);
+        break;
+    case CMD_PRODUCT_SITE:
+        ShellOpen(ProductSitePage(m_settings));
+        break;
+    case IDC_TUTORIAL:
+        ShellOpen(TutorialPage(m_settings));
+        break;
+    case IDC_FORUM:
+        ShellOpen(ForumPage(m_settings));
         break;
     default:
         break;
@@ -174,24 +221,80 @@ void CJovraDlg::OnClose() {
 void CJovraDlg::AddTrayIcon() {
     if (m_pTrayIcon)
         return;
+    m_pTrayMenu = new QMenu(this);
+    FillTrayMenu(*m_pTrayMenu);
+    // The tray shows the menu itself; its first item follows the window when it opens.
+    connect(m_pTrayMenu, &QMenu::aboutToShow, this,
+            [this] { SetTrayMenuWindowVisible(*m_pTrayMenu, isVisible()); });
+    connect(m_pTrayMenu, &QMenu::triggered, this,
+            [this](QAction* pAction) { OnCommand(pAction->data().toInt()); });
+
     m_pTrayIcon = new QSystemTrayIcon(windowIcon(), this);
     m_pTrayIcon->setToolTip(WINDOW_TEXT);
+    m_pTrayIcon->setContextMenu(m_pTrayMenu);
+    connect(m_pTrayIcon, &QSystemTrayIcon::activated, this,
+            [this](QSystemTrayIcon::ActivationReason eReason) {
+                OnDeskMessage(WM_DESK_TRAY, TRAY_ICON_ID, eReason);
+            });
     m_pTrayIcon->show();
 }
 
 void CJovraDlg::RemoveTrayIcon() {
     delete m_pTrayIcon;
     m_pTrayIcon = nullptr;
+    // The exit command may come from this menu while it is still delivering it.
+    if (m_pTrayMenu)
+        m_pTrayMenu->deleteLater();
+    m_pTrayMenu = nullptr;
 }
 
-qintptr CJovraDlg::OnDeskMessage(int nMessage, qintptr, qintptr) {
+void CJovraDlg::ToggleWindow() {
+    if (isVisible())
+        hide();
+    else
+        BringToFront();
+}
+
+void CJovraDlg::OpenMainMenu() {
+    auto* pMenu = new QMenu(this);
+    pMenu->setObjectName(QStringLiteral("mainMenu"));
+    FillMainMenu(*pMenu);
+    connect(pMenu, &QMenu::triggered, this,
+            [this](QAction* pAction) { OnCommand(pAction->data().toInt()); });
+    connect(pMenu, &QMenu::aboutToHide, pMenu, &QObject::deleteLater);
+    pMenu->popup(MainMenuPosition(*Button(IDC_MAIN_MENU)));
+}
+
+qintptr CJovraDlg::OnDeskMessage(int nMessage, qintptr wParam, qintptr lParam) {
     switch (nMessage) {
     case WM_DESK_QUIT:
         done(QDialog::Rejected);
         return 0;
+    case WM_DESK_FEEDBACK:
+        return OnFeedback(lParam);
+    case WM_DESK_GAMEOPENED:
+        OnGameOpened();
+        return 0;
+    case WM_DESK_CAPTION:
+        OnCaption(int(lParam));
+        return 0;
+    case WM_DESK_TRAY:
+        if (wParam == TRAY_ICON_ID && lParam == QSystemTrayIcon::DoubleClick)
+            ToggleWindow();
+        return 1;
     default:
         return 0;
     }
+}
+
+qintptr CJovraDlg::OnFeedback(qintptr lParam) {
+    const auto* pSource = dynamic_cast<const CFeedbackSource*>(reinterpret_cast<QObject*>(lParam));
+    if (!pSource || !m_fnAskFeedback)
+        return 0;
+    // Taken now: the tile may be rebuilt while the dialog is open.
+    const CFeedbackSubject subject = pSource->FeedbackSubject();
+    m_reportThreads.StartFeedbackReport(subject, m_fnAskFeedback(this, *m_pPrompts));
+    return 0;
 }
 
 void CJovraDlg::OnRetryTimer() {

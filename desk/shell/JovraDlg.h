@@ -1,6 +1,7 @@
 #pragma once
 
 #include "common/platform/DeskMessage.h"
+#include "desk/serverlink/ReportThreads.h"
 #include "desk/shell/DeskSettings.h"
 #include "desk/shell/ServerLinkRunner.h"
 
@@ -12,9 +13,14 @@
 
 #include <chrono>
 #include <functional>
+#include <memory>
 
+class CCatalog;
+class CJovraDlg;
+class CShowView;
 class PngButton;
 class QLabel;
+class QMenu;
 class QSystemTrayIcon;
 class UserPrompts;
 
@@ -28,6 +34,14 @@ struct CJovraDlgContext {
     std::chrono::milliseconds m_retryReportInterval{20000};
     // Whether a tray is there to close into; empty asks the system.
     std::function<bool()> m_fnTrayAvailable;
+    // Runs the feedback dialog modally and returns the text to send; empty sends nothing.
+    std::function<QString(QWidget* pOwner, UserPrompts& prompts)> m_fnAskFeedback;
+    // The menu's "检查更新": a version check that also says when the client is current. Empty: the
+    // command does nothing.
+    std::function<void(CJovraDlg&)> m_fnManualVersionCheck;
+    // Opens the small web popup (a tile's introduction page); empty: nothing opens.
+    std::function<void(QWidget* pOwner, const QString& strCaption, const QString& strUrl)>
+        m_fnShowWebPopup;
 };
 
 // The main window. Its modal run is the program's life.
@@ -60,14 +74,25 @@ public:
     PngButton* Button(int nId) const { return m_buttons.value(nId); }
     QLabel* CaptionLabel() const { return m_pCaption; }
     QSystemTrayIcon* TrayIcon() const { return m_pTrayIcon; }
+    // A control by its id: a button, the caption label or a tab view; none for other ids.
+    QWidget* Control(int nId) const;
+    const std::shared_ptr<CCatalog>& Catalog() const { return m_pCatalog; }
+    // Reloads the catalogs and builds the three views anew on the tab "网络游戏".
+    void ReloadCatalog();
+    QMenu* TrayMenu() const { return m_pTrayMenu; }
     UserPrompts& Prompts() const { return *m_pPrompts; }
     const CDeskSettings& Settings() const { return m_settings; }
+    // The one-shot report threads: tool-run and feedback reports.
+    CReportThreads& ReportThreads() { return m_reportThreads; }
 
     // Whatever ends the window ends the modal run and removes the tray icon.
     void done(int nResult) override;
 
     const QString m_strAppDir;
     bool m_bBusySplash = false;
+    CShowView* m_pNetView = nullptr;
+    CShowView* m_pMyView = nullptr;
+    CShowView* m_pToolView = nullptr;
 
 protected:
     bool event(QEvent* pEvent) override;
@@ -79,22 +104,51 @@ private:
     void CreateControls();
     void LayoutControls();
     void BuildViews();
+    void CreateViews();
+    void DestroyViews();
+    // Tabs, paging, manage / return and one-key delete; false for other commands.
+    bool OnTabCommand(int nId);
+    void SelectMyTab();
+    void SelectNetTab();
+    void SelectToolTab();
+    void MarkTab(int nId);
+    void OnManage();
+    void OnShowPageButton(int nId);
+    void OnTurnPage(int nCode);
+    void OnDeleteAll();
+    void OnGameOpened();
+    void OnCaption(int nKind);
+    CShowView* ActingView() const;
+    void HighlightPage(const CShowView* pView);
+    void SetCaption(const QString& strText);
+    void RepaintCaption();
     void OnClose();
     void AddTrayIcon();
     void RemoveTrayIcon();
+    // WM_DESK_FEEDBACK; lParam is the tile as a QObject that implements CFeedbackSource.
+    qintptr OnFeedback(qintptr lParam);
+    void ToggleWindow();
+    void OpenMainMenu();
 
     UserPrompts* m_pPrompts;
     const CDeskSettings m_settings;
     const std::chrono::milliseconds m_retryReportInterval;
     const std::function<bool()> m_fnTrayAvailable;
+    const std::function<QString(QWidget*, UserPrompts&)> m_fnAskFeedback;
+    const std::function<void(CJovraDlg&)> m_fnManualVersionCheck;
+    const std::function<void(QWidget*, const QString&, const QString&)> m_fnShowWebPopup;
     const QImage m_imgBackground;
     const QImage m_imgMarker;
     QHash<int, PngButton*> m_buttons;
     QLabel* m_pCaption = nullptr;
+    // Shared, so that a worker run holding it never outlives it.
+    const std::shared_ptr<CCatalog> m_pCatalog;
     QSystemTrayIcon* m_pTrayIcon = nullptr;
+    QMenu* m_pTrayMenu = nullptr;
     bool m_bBusyCursor = false;
     bool m_bEnded = false;
     CServerLinkRunner m_serverLink;
+    CReportThreads m_reportThreads;
     QBasicTimer m_timerRetryReport;
 };
 

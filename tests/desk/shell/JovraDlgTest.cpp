@@ -208,8 +208,11 @@ TEST_F(JovraDlgTest, EveryControlStandsAtItsRectangleAndDrawsItsPicture) {
         QList<QRect> rcsOthers = rcsFrames;
         rcsOthers.removeOne(FrameRect(button));
         const QRect rcFrame = FrameRect(button);
+        // The selected tab draws its third frame.
+        const int nFrame = pButton->m_bSelected ? 2 : 0;
         EXPECT_EQ(DifferingPixels(shot, rcFrame.topLeft(), LoadPngResource(button.nImage),
-                                  QRect(QPoint(0, 0), rcFrame.size()), rcsOthers),
+                                  QRect(QPoint(nFrame * rcFrame.width(), 0), rcFrame.size()),
+                                  rcsOthers),
                   0);
     }
 
@@ -221,7 +224,9 @@ TEST_F(JovraDlgTest, EveryControlStandsAtItsRectangleAndDrawsItsPicture) {
 
     QLabel* pCaption = pDlg->CaptionLabel();
     EXPECT_EQ(pCaption->geometry(), QRect(30, 78, 120, 16));
-    EXPECT_EQ(pCaption->text(), u"我的Jovra");
+    // An empty My list opens the online games.
+    EXPECT_TRUE(pDlg->Button(1003)->m_bSelected);
+    EXPECT_EQ(pCaption->text(), u"网络游戏");
     EXPECT_EQ(shot.pixelColor(148, 92), QColor(8, 27, 43));
     bool bWhiteText = false;
     for (int x = 30; x < 90; ++x)

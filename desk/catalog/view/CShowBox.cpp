@@ -1,0 +1,235 @@
+#include "desk/catalog/view/CShowBox.h"
+
+#include "common/platform/DeskMessage.h"
+#include "common/platform/PngResource.h"
+#include "common/platform/ShellOpen.h"
+#include "common/platform/UserPrompts.h"
+#include "desk/catalog/ProgramPath.h"
+#include "desk/catalog/view/TileMenu.h"
+#include "desk/catalog/view/TileShape.h"
+#include "desk/shell/DeskMessages.h"
+#include "desk/shell/PngButton.h"
+
+#include <QContextMenuEvent>
+#include <QMenu>
+#include <QPainter>
+
+namespace {
+
+constexpr int DELETE_IMAGE = 137;
+constexpr int FRAME_IMAGE = 140;
+constexpr int FRAME_SIZE = 44;
+const QRect DELETE_BUTTON_RECT(44, 3, 24, 24);
+const QSize INITIAL_SIZE(43, 43);
+const QPoint FRAME_POS(16, 8);
+const QPoint ICON_POS(22, 14);
+const QRect TITLE_RECT(QPoint(2, 56), QPoint(76, 69));
+const QColor TILE_BACKGROUND(26, 119, 188);
+const QColor TITLE_COLOUR(250, 250, 250);
+constexpr int TITLE_PIXEL_SIZE = 12;
+constexpr int TOOLTIP_MAX_WIDTH = 150;
+
+QFont TitleFont() {
+    QFont font;
+    // The first face is the system's own; the others stand in where it is not installed.
+    font.setFamilies({QStringLiteral("宋体"), QStringLiteral("SimSun"),
+                      QStringLiteral("WenQuanYi Micro Hei"), QStringLiteral("Noto Sans CJK SC")});
+    font.setPixelSize(TITLE_PIXEL_SIZE);
+    font.setWeight(QFont::Normal);
+    return font;
+}
+
+// Tooltips have no maximum width of their own: a longer text is wrapped at that width.
+QString ToolTipText(const QString& strInfo, const QFontMetrics& metrics) {
+    if (strInfo.isEmpty() || metrics.horizontalAdvance(strInfo) <= TOOLTIP_MAX_WIDTH)
+        return strInfo;
+    return QStringLiteral("<table width=\"%1\"><tr><td>%2</td></tr></table>")
+        .arg(TOOLTIP_MAX_WIDTH)
+        .arg(strInfo.toHtmlEscaped());
+}
+
+// The icon copied out of the file, so that nothing holds the file afterwards.
+QImage LoadIcon(const QString& strPath) {
+    if (strPath.isEmpty())
+        return {};
+    const QImage loaded(strPath);
+    return loaded.isNull() ? QImage() : loaded.copy();
+}
+
+} // namespace
+
+CShowBox::CShowBox(const CTileContext& context, QObject* pMainWindow, QWidget* pView)
+    : QWidget(pView), m_context(context), m_pMainWindow(pMainWindow) {}
+
+CShowBox* CShowBox::CreateGameTile(const CNetGame& game, const CTileContext& context,
+                                   QObject* pMainWindow, QWidget* pView) {
+    auto* pTile = new CShowBox(context, pMainWindow, pView);
+    pTile->m_game = game;
+    pTile->m_nId = game.m_nGameId;
+    pTile->m_strIconPath = game.m_strIconPath;
+    pTile->m_strTitle = game.m_strTitle;
+    pTile->m_strInfo = game.m_strInfo;
+    pTile->m_bRunnable = false;
+    pTile->InitTile();
+    return pTile;
+}
+
+CShowBox* CShowBox::CreateToolTile(const CGameTool& tool, const CTileContext& context,
+                                   QObject* pMainWindow, QWidget* pView) {
+    auto* pTile = new CShowBox(context, pMainWindow, pView);
+    pTile->m_tool = tool;
+    pTile->m_nId = tool.m_nId;
+    pTile->m_strIconPath = tool.m_strIconPath;
+    pTile->m_strTitle = tool.m_strTitle;
+    pTile->m_strInfo = tool.m_strInfo;
+    pTile->m_bRunnable = true;
+    pTile->InitTile();
+    return pTile;
+}
+
+void CShowBox::InitTile() {
+    setAttribute(Qt::WA_OpaquePaintEvent);
+    setMouseTracking(true);
+    setGeometry(QRect(m_ptPosition, INITIAL_SIZE));
+
+    m_pDeleteButton = new PngButton(this);
+    SetButtonImage(LoadPngResource(DELETE_IMAGE), *m_pDeleteButton);
+    m_pDeleteButton->setGeometry(DELETE_BUTTON_RECT);
+    m_pDeleteButton->hide();
+    connect(m_pDeleteButton, &PngButton::clicked, this, [this] { OnCommand(TILE_DELETE_BUTTON); });
+
+    m_bHover = false;
+    m_imgFrame = LoadPngResource(FRAME_IMAGE);
+    setToolTip(ToolTipText(m_strInfo, fontMetrics()));
+}
+
+qintptr CShowBox::Self() {
+    return reinterpret_cast<qintptr>(static_cast<QObject*>(this));
+}
+
+void CShowBox::SendToView(int nMessage, qintptr lParam) {
+    SendDeskMessage(parent(), nMessage, 0, lParam);
+}
+
+void CShowBox::OnCommand(int nId) {
+    switch (nId) {
+    case TILE_CMD_RUN:
+        SendToView(WM_DESK_RUN, Self());
+        break;
+    case TILE_CMD_OPEN_FOLDER:
+        OpenEntryFolder();
+        break;
+    case TILE_CMD_DELETE:
+    case TILE_DELETE_BUTTON:
+        SendToView(WM_DESK_DELETE, Self());
+        break;
+    case TILE_CMD_INTRO:
+        ShowEntryIntro();
+        break;
+    case TILE_CMD_SET_PROGRAM:
+        SetProgramPath();
+        break;
+    case TILE_CMD_FEEDBACK:
+        SendDeskMessage(m_pMainWindow, WM_DESK_FEEDBACK, 0, Self());
+        break;
+    default:
+        break;
+    }
+}
+
+bool CShowBox::SetProgramPath() {
+    if (!m_context.m_pPrompts)
+        return false;
+    // Programs here carry no suffix, so every file may be the game.
+    const QString strPath = m_context.m_pPrompts->AskOpenFileName(this, QString(), QString(),
+                                                                  QStringLiteral("可执行文件 (*)"));
+    if (strPath.isEmpty())
+        return false;
+    WriteProgramPath(m_context.m_strAppDir, m_tool.m_nGameId, strPath);
+    SendToView(WM_DESK_SETDIR, Self());
+    return true;
+}
+
+void CShowBox::OpenEntryFolder() {
+    if (!m_tool.m_strDir.isEmpty()) {
+        ShellOpen(m_tool.m_strDir, m_tool.m_strDir);
+        return;
+    }
+    const QString strFolder = ProgramFolder(
+        ReadProgramPath(m_context.m_strAppDir, m_tool.m_nGameId, QStringLiteral("NULL")));
+    if (!strFolder.isEmpty())
+        ShellOpen(strFolder, strFolder);
+}
+
+void CShowBox::ShowEntryIntro() {
+    if (m_context.m_fnShowWebPopup)
+        m_context.m_fnShowWebPopup(window(), m_strTitle,
+                                   EntryIntroAddress(m_context.m_strDownloadHost, m_nId));
+}
+
+void CShowBox::SetShowDelete(bool bShow) {
+    m_bShowDelete = bShow;
+    m_pDeleteButton->setVisible(bShow);
+}
+
+CFeedbackSubject CShowBox::FeedbackSubject() const {
+    return {m_bRunnable ? m_tool.m_nGameId : 0, m_nId};
+}
+
+void CShowBox::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    painter.fillRect(rect(), TILE_BACKGROUND);
+    const QRect rcFrame(m_bHover ? FRAME_SIZE : 0, 0, FRAME_SIZE, FRAME_SIZE);
+    painter.drawImage(QRect(FRAME_POS, rcFrame.size()), m_imgFrame, rcFrame);
+
+    if (!m_pIconImage)
+        m_pIconImage = LoadIcon(m_strIconPath);
+    if (!m_pIconImage->isNull())
+        painter.drawImage(ICON_POS, *m_pIconImage);
+
+    painter.setFont(TitleFont());
+    painter.setPen(TITLE_COLOUR);
+    painter.drawText(TITLE_RECT, Qt::AlignCenter | Qt::TextSingleLine, m_strTitle);
+}
+
+void CShowBox::resizeEvent(QResizeEvent* pEvent) {
+    setMask(TileOutline(size()));
+    update();
+    QWidget::resizeEvent(pEvent);
+}
+
+void CShowBox::mouseMoveEvent(QMouseEvent* pEvent) {
+    if (!m_bHover) {
+        m_bHover = true;
+        update();
+    }
+    QWidget::mouseMoveEvent(pEvent);
+}
+
+void CShowBox::leaveEvent(QEvent* pEvent) {
+    m_bHover = false;
+    update();
+    QWidget::leaveEvent(pEvent);
+}
+
+void CShowBox::mouseDoubleClickEvent(QMouseEvent* pEvent) {
+    // The view's handlers may retire this tile; it is then deleted later, never during the send.
+    const int nId = m_nId;
+    SendToView(WM_DESK_SELECT, nId);
+    if (m_bRunnable)
+        SendToView(WM_DESK_RUN, Self());
+    else
+        SendToView(WM_DESK_OPENGAME, nId);
+    QWidget::mouseDoubleClickEvent(pEvent);
+}
+
+void CShowBox::contextMenuEvent(QContextMenuEvent* pEvent) {
+    const QList<CTileMenuItem> items = TileMenuItems(m_bRunnable, m_nId, m_tool.m_nType);
+    if (items.isEmpty())
+        return;
+    QMenu menu(this);
+    for (const CTileMenuItem& item : items)
+        menu.addAction(item.m_strText)->setData(item.m_nCommand);
+    if (const QAction* pChosen = menu.exec(pEvent->globalPos()))
+        OnCommand(pChosen->data().toInt());
+}

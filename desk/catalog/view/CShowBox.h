@@ -1,0 +1,71 @@
+#pragma once
+
+#include "desk/catalog/CGameTool.h"
+#include "desk/catalog/CNetGame.h"
+#include "desk/catalog/view/TileContext.h"
+#include "desk/serverlink/FeedbackReport.h"
+
+#include <QImage>
+#include <QPointer>
+#include <QWidget>
+
+#include <optional>
+
+class PngButton;
+
+// One tile of a tab view: an icon with its title, lit under the mouse, which runs or opens its
+// entry on a double-click. Its requests go to its view, the parent widget.
+class CShowBox : public QWidget, public CFeedbackSource {
+    Q_OBJECT
+
+public:
+    static CShowBox* CreateGameTile(const CNetGame& game, const CTileContext& context,
+                                    QObject* pMainWindow, QWidget* pView);
+    static CShowBox* CreateToolTile(const CGameTool& tool, const CTileContext& context,
+                                    QObject* pMainWindow, QWidget* pView);
+
+    // Menu commands and the delete button, by id.
+    void OnCommand(int nId);
+    // Asks for the game's executable and stores it; true when one was chosen.
+    bool SetProgramPath();
+    void OpenEntryFolder();
+    void ShowEntryIntro();
+
+    // Shows or hides the delete button with the flag.
+    void SetShowDelete(bool bShow);
+    PngButton* DeleteButton() const { return m_pDeleteButton; }
+
+    CFeedbackSubject FeedbackSubject() const override;
+
+    CGameTool m_tool;
+    CNetGame m_game;
+    int m_nId = 0;
+    QString m_strIconPath;
+    QString m_strTitle;
+    QString m_strInfo;
+    // Loaded on the first paint; an unreadable file leaves an empty image until the path changes.
+    std::optional<QImage> m_pIconImage;
+    QPoint m_ptPosition;
+    bool m_bShowDelete = false;
+    bool m_bRunnable = false;
+    bool m_bHover = false;
+
+protected:
+    void paintEvent(QPaintEvent* pEvent) override;
+    void resizeEvent(QResizeEvent* pEvent) override;
+    void mouseMoveEvent(QMouseEvent* pEvent) override;
+    void leaveEvent(QEvent* pEvent) override;
+    void mouseDoubleClickEvent(QMouseEvent* pEvent) override;
+    void contextMenuEvent(QContextMenuEvent* pEvent) override;
+
+private:
+    CShowBox(const CTileContext& context, QObject* pMainWindow, QWidget* pView);
+    void InitTile();
+    void SendToView(int nMessage, qintptr lParam);
+    qintptr Self();
+
+    const CTileContext m_context;
+    const QPointer<QObject> m_pMainWindow;
+    PngButton* m_pDeleteButton = nullptr;
+    QImage m_imgFrame;
+};

@@ -1,0 +1,205 @@
+#include "desk/catalog/view/CShowView.h"
+
+#include "desk/catalog/view/CShowBox.h"
+#include "desk/catalog/view/TilePaging.h"
+#include "desk/shell/DeskMessages.h"
+
+#include <QPainter>
+
+namespace {
+
+const QRect VIEW_RECT(2, 102, 307, 368);
+const QColor VIEW_BACKGROUND(26, 119, 188);
+
+} // namespace
+
+CShowView::CShowView(int nControlId, int nKind, QWidget* pMainWindow, const CTileContext& context)
+    : QWidget(pMainWindow), m_pOwner(pMainWindow), m_nKind(nKind), m_nControlId(nControlId),
+      m_context(context) {}
+
+CShowView* CShowView::CreateTabView(int nControlId, int nKind, QWidget* pMainWindow,
+                                    const CTileContext& context) {
+    auto* pView = new CShowView(nControlId, nKind, pMainWindow, context);
+    pView->setAttribute(Qt::WA_OpaquePaintEvent);
+    pView->setGeometry(VIEW_RECT);
+    pView->show();
+    return pView;
+}
+
+CShowBox* CShowView::AddGameTile(const CNetGame& game) {
+    CShowBox* pTile = CShowBox::CreateGameTile(game, m_context, m_pOwner, this);
+    pTile->hide();
+    m_GameTiles.append(pTile);
+    return pTile;
+}
+
+CShowBox* CShowView::AddToolTile(const CGameTool& tool) {
+    CShowBox* pTile = CShowBox::CreateToolTile(tool, m_context, m_pOwner, this);
+    pTile->hide();
+    m_ToolTiles.append(pTile);
+    return pTile;
+}
+
+void CShowView::SetGameList(const CNetGameList& games) {
+    m_gameList = games;
+}
+
+const QList<CShowBox*>& CShowView::ShownTiles() const {
+    return m_bHoldsGames && m_bShowingGames ? m_GameTiles : m_ToolTiles;
+}
+
+void CShowView::LayoutTiles() {
+    const QList<CShowBox*>& tiles = ShownTiles();
+    for (int k = 0; k < tiles.size(); ++k) {
+        tiles[k]->m_ptPosition = TileCell(k);
+        tiles[k]->setGeometry(QRect(tiles[k]->m_ptPosition, QSize(TILE_W, TILE_H)));
+    }
+}
+
+void CShowView::ApplyPageRule(bool bDeleteFlags) {
+    const QList<CShowBox*>& tiles = ShownTiles();
+    for (int i = 1; i <= tiles.size(); ++i) {
+        CShowBox* pTile = tiles[i - 1];
+        const bool bShown = IsOnPage(i, m_nPage);
+        if (bShown && bDeleteFlags)
+            pTile->SetShowDelete(m_bManageMode);
+        pTile->setVisible(bShown);
+    }
+}
+
+void CShowView::ShowFirstPage() {
+    if (ShownTiles().isEmpty())
+        return;
+    m_nPage = 1;
+    ApplyPageRule(!m_bHoldsGames);
+}
+
+void CShowView::ShowPage(int nPage) {
+    const int nPages = PageCount(int(ShownTiles().size()));
+    if (nPages == 0 || nPage < 1 || nPage > nPages)
+        return;
+    m_nPage = nPage;
+    ApplyPageRule(!m_bHoldsGames);
+}
+
+void CShowView::TurnPage(int nCode) {
+    m_nPage = TurnedPage(m_nPage, nCode, int(ShownTiles().size()));
+    if (!ShownTiles().isEmpty())
+        ApplyPageRule(!m_bHoldsGames);
+}
+
+void CShowView::HideAllTiles() {
+    for (CShowBox* pTile : m_GameTiles)
+        pTile->hide();
+    for (CShowBox* pTile : m_ToolTiles)
+        pTile->hide();
+    update();
+}
+
+void CShowView::Destroy(QList<CShowBox*>& tiles) {
+    for (CShowBox* pTile : tiles) {
+        pTile->hide();
+        pTile->deleteLater();
+    }
+    tiles.clear();
+}
+
+void CShowView::DestroyGameTiles() {
+    Destroy(m_GameTiles);
+}
+
+void CShowView::DestroyToolTiles() {
+    Destroy(m_ToolTiles);
+}
+
+void CShowView::OpenGame(int nGameId) {
+    const auto itGame =
+        std::find_if(m_gameList.cbegin(), m_gameList.cend(),
+                     [nGameId](const CNetGame& game) { return game.m_nGameId == nGameId; });
+    HideAllTiles();
+    if (itGame == m_gameList.cend())
+        return;
+    DestroyToolTiles();
+    if (m_bHoldsGames) {
+        // A game added since the last load has no entries yet.
+        m_pOpenEntries =
+            itGame->m_pEntries ? itGame->m_pEntries : std::make_shared<CGameToolList>();
+        m_bShowingGames = false;
+        for (const CGameTool& entry : *m_pOpenEntries)
+            AddToolTile(entry);
+    }
+    LayoutTiles();
+    m_nSavedPage = m_nPage;
+    if (!ShownTiles().isEmpty()) {
+        m_nPage = 1;
+        ApplyPageRule(false);
+    }
+    SendDeskMessage(m_pOwner, WM_DESK_GAMEOPENED, 0, 0);
+    SendDeskMessage(m_pOwner, WM_DESK_CAPTION, 0, m_nKind);
+}
+
+void CShowView::OnSelect(int nEntryId) {
+    if (m_bHoldsGames && m_bShowingGames) {
+        for (CShowBox* pTile : m_GameTiles) {
+            if (pTile->m_nId == m_nOpenGameId)
+                pTile->update();
+        }
+        for (CShowBox* pTile : m_GameTiles) {
+            if (pTile->m_nId == nEntryId)
+                m_strOpenGameTitle = pTile->m_strTitle;
+        }
+        m_nOpenGameId = nEntryId;
+        return;
+    }
+    for (CShowBox* pTile : m_ToolTiles) {
+        if (pTile->m_nId == m_nClickedToolId)
+            pTile->update();
+    }
+    m_nClickedToolId = nEntryId;
+}
+
+CShowBox* CShowView::OwnTile(qintptr lParam) const {
+    // Compared as an address before it is used as a tile.
+    auto* pObject = reinterpret_cast<QObject*>(lParam);
+    for (CShowBox* pTile : m_ToolTiles + m_GameTiles) {
+        if (static_cast<QObject*>(pTile) == pObject)
+            return pTile;
+    }
+    return nullptr;
+}
+
+qintptr CShowView::ForwardWithEntryId(int nMessage, qintptr lParam) {
+    if (const CShowBox* pTile = OwnTile(lParam))
+        SendDeskMessage(m_pOwner, nMessage, pTile->m_nId,
+                        reinterpret_cast<qintptr>(static_cast<QObject*>(this)));
+    return 0;
+}
+
+qintptr CShowView::OnDeskMessage(int nMessage, qintptr, qintptr lParam) {
+    switch (nMessage) {
+    case WM_DESK_OPENGAME:
+        OpenGame(int(lParam));
+        return 0;
+    case WM_DESK_SELECT:
+        OnSelect(int(lParam));
+        return 0;
+    case WM_DESK_RUN:
+        if (OwnTile(lParam))
+            SendDeskMessage(m_pOwner, WM_DESK_RUN, 0, lParam);
+        return 0;
+    case WM_DESK_DELETE:
+    case WM_DESK_SETDIR:
+        return ForwardWithEntryId(nMessage, lParam);
+    default:
+        return 0;
+    }
+}
+
+bool CShowView::event(QEvent* pEvent) {
+    return DispatchDeskMessage(pEvent, this) || QWidget::event(pEvent);
+}
+
+void CShowView::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    painter.fillRect(rect(), VIEW_BACKGROUND);
+}

@@ -1,0 +1,87 @@
+#pragma once
+
+#include "common/platform/DeskMessage.h"
+#include "desk/catalog/CGameTool.h"
+#include "desk/catalog/CNetGame.h"
+#include "desk/catalog/view/TileContext.h"
+
+#include <QList>
+#include <QPointer>
+#include <QWidget>
+
+#include <memory>
+
+class CShowBox;
+
+// Kinds of the three tab views.
+inline constexpr int VIEW_NET_GAMES = 1;
+inline constexpr int VIEW_MY_LIST = 2;
+inline constexpr int VIEW_TOOLS = 3;
+
+// The tab area of the main window: the tiles of one list on a grid of 4 × 5 cells, one page of
+// 20 at a time. The online games view shows either all games or the entries of the game opened.
+class CShowView : public QWidget, public CDeskMessageReceiver {
+    Q_OBJECT
+
+public:
+    // A visible child of the main window at the tab area, on page 1 with no tiles.
+    static CShowView* CreateTabView(int nControlId, int nKind, QWidget* pMainWindow,
+                                    const CTileContext& context);
+
+    int ControlId() const { return m_nControlId; }
+
+    CShowBox* AddGameTile(const CNetGame& game);
+    CShowBox* AddToolTile(const CGameTool& tool);
+    // The online games view searches this list when a game is opened.
+    void SetGameList(const CNetGameList& games);
+
+    void LayoutTiles();
+    void ShowFirstPage();
+    // Nothing changes on an empty list or for a page that does not exist.
+    void ShowPage(int nPage);
+    // PAGE_FIRST, PAGE_PREVIOUS, PAGE_NEXT or PAGE_LAST.
+    void TurnPage(int nCode);
+    void HideAllTiles();
+    // The tiles leave the view at once and are deleted once control is back in the event loop,
+    // since the tile whose request led here may still be running its handler.
+    void DestroyGameTiles();
+    void DestroyToolTiles();
+    void OpenGame(int nGameId);
+
+    const QList<CShowBox*>& ShownTiles() const;
+    const QList<CShowBox*>& GameTiles() const { return m_GameTiles; }
+    const QList<CShowBox*>& ToolTiles() const { return m_ToolTiles; }
+
+    qintptr OnDeskMessage(int nMessage, qintptr wParam, qintptr lParam) override;
+
+    const QPointer<QObject> m_pOwner;
+    const int m_nKind;
+    std::shared_ptr<CGameToolList> m_pOpenEntries;
+    bool m_bHoldsGames = false;
+    bool m_bShowingGames = false;
+    bool m_bManageMode = false;
+    int m_nPage = 1;
+    int m_nSavedPage = 0;
+    int m_nOpenGameId = 0;
+    QString m_strOpenGameTitle;
+    int m_nClickedToolId = 0;
+
+protected:
+    bool event(QEvent* pEvent) override;
+    void paintEvent(QPaintEvent* pEvent) override;
+
+private:
+    CShowView(int nControlId, int nKind, QWidget* pMainWindow, const CTileContext& context);
+    void ApplyPageRule(bool bDeleteFlags);
+    void OnSelect(int nEntryId);
+    // The tile behind a message's parameter, when it is one of this view's.
+    CShowBox* OwnTile(qintptr lParam) const;
+    qintptr ForwardWithEntryId(int nMessage, qintptr lParam);
+    static void Destroy(QList<CShowBox*>& tiles);
+
+    const int m_nControlId;
+    const CTileContext m_context;
+    CNetGameList m_gameList;
+    QList<CShowBox*> m_GameTiles;
+    QList<CShowBox*> m_ToolTiles;
+};

@@ -1,0 +1,175 @@
+#include "desk/catalog/view/CShowBox.h"
+
+#include "common/ini/ProfileFunctions.h"
+#include "common/platform/PngResource.h"
+#include "common/platform/ScriptedUserPrompts.h"
+#include "desk/catalog/CatalogPaths.h"
+#include "desk/catalog/view/TileShape.h"
+#include "desk/shell/DeskMessages.h"
+#include "tests/desk/catalog/view/DeskRecorder.h"
+
+#include <QMouseEvent>
+#include <QPainter>
+#include <QTemporaryDir>
+#include <QTest>
+#include <gtest/gtest.h>
+
+namespace {
+
+const QColor TILE_BLUE(26, 119, 188);
+const QRect FRAME_RECT(16, 8, 44, 44);
+
+class ShowBoxTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(m_dir.isValid());
+        m_context.m_strAppDir = m_dir.path() + u'/';
+        m_context.m_pPrompts = &m_prompts;
+        m_view.resize(307, 368);
+        m_view.show();
+    }
+
+    CShowBox* ToolTile(int nId, int nType, const QString& strIconPath = {}) {
+        CGameTool tool;
+        tool.m_nId = nId;
+        tool.m_nType = nType;
+        tool.m_nGameId = nId / 100;
+        tool.m_strTitle = QStringLiteral("T%1").arg(nId);
+        tool.m_strIconPath = strIconPath;
+        CShowBox* pTile = CShowBox::CreateToolTile(tool, m_context, nullptr, &m_view);
+        pTile->setGeometry(1, 5, 76, 68);
+        pTile->show();
+        return pTile;
+    }
+
+    // The tile's frame area as it must look with the given frame and nothing on it.
+    static QImage ExpectedFrame(int nFrame) {
+        QImage expected(FRAME_RECT.size(), QImage::Format_ARGB32_Premultiplied);
+        expected.fill(TILE_BLUE);
+        QPainter painter(&expected);
+        painter.drawImage(QPoint(0, 0), LoadPngResource(140), QRect(nFrame * 44, 0, 44, 44));
+        return expected;
+    }
+
+    static QImage FrameArea(CShowBox& tile) {
+        return tile.grab()
+            .toImage()
+            .copy(FRAME_RECT)
+            .convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    }
+
+    QTemporaryDir m_dir;
+    ScriptedUserPrompts m_prompts;
+    CTileContext m_context;
+    CDeskRecorder m_view;
+};
+
+TEST_F(ShowBoxTest, PaintsTheBackgroundAndTheFrameAndNoIconWhenItsFileIsMissing) {
+    CShowBox* pTile = ToolTile(77, 187, m_dir.filePath(QStringLiteral("ToolIcon/missing.png")));
+    const QImage shot = pTile->grab().toImage();
+    EXPECT_EQ(shot.pixelColor(4, 4), TILE_BLUE);
+    EXPECT_EQ(shot.pixelColor(70, 40), TILE_BLUE);
+    ASSERT_NE(ExpectedFrame(0), ExpectedFrame(1)) << "the two frames must differ for this test";
+    EXPECT_EQ(FrameArea(*pTile), ExpectedFrame(0));
+    ASSERT_TRUE(pTile->m_pIconImage.has_value());
+    EXPECT_TRUE(pTile->m_pIconImage->isNull());
+}
+
+TEST_F(ShowBoxTest, DrawsTheIconAtItsOwnSize) {
+    QImage icon(32, 32, QImage::Format_ARGB32);
+    icon.fill(Qt::red);
+    const QString strIcon = m_dir.filePath(QStringLiteral("77.png"));
+    ASSERT_TRUE(icon.save(strIcon));
+    const QImage shot = ToolTile(77, 187, strIcon)->grab().toImage();
+    EXPECT_EQ(shot.pixelColor(22, 14), QColor(Qt::red));
+    EXPECT_EQ(shot.pixelColor(53, 45), QColor(Qt::red));
+    EXPECT_NE(shot.pixelColor(54, 46), QColor(Qt::red));
+}
+
+TEST_F(ShowBoxTest, HoverDrawsTheSecondFrameAndLeavingRestoresTheFirst) {
+    CShowBox* pTile = ToolTile(77, 187);
+    QMouseEvent move(QEvent::MouseMove, QPointF(30, 30), pTile->mapToGlobal(QPointF(30, 30)),
+                     Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(pTile, &move);
+    EXPECT_TRUE(pTile->m_bHover);
+    EXPECT_EQ(FrameArea(*pTile), ExpectedFrame(1));
+
+    QEvent leave(QEvent::Leave);
+    QCoreApplication::sendEvent(pTile, &leave);
+    EXPECT_FALSE(pTile->m_bHover);
+    EXPECT_EQ(FrameArea(*pTile), ExpectedFrame(0));
+}
+
+TEST_F(ShowBoxTest, OutlineCutsEachCornerByTwoPixels) {
+    const QRegion outline = TileOutline(QSize(76, 68));
+    for (const QPoint pt : {QPoint(0, 0), QPoint(75, 0), QPoint(0, 67), QPoint(75, 67)})
+        EXPECT_FALSE(outline.contains(pt)) << pt.x() << "," << pt.y();
+    for (const QPoint pt :
+         {QPoint(2, 0), QPoint(0, 2), QPoint(38, 0), QPoint(75, 34), QPoint(38, 67), QPoint(3, 3)})
+        EXPECT_TRUE(outline.contains(pt)) << pt.x() << "," << pt.y();
+}
+
+TEST_F(ShowBoxTest, DoubleClickSelectsThenRunsOrOpens) {
+    CShowBox* pGame = CShowBox::CreateGameTile(
+        [] {
+            CNetGame game;
+            game.m_nGameId = 1234;
+            return game;
+        }(),
+        m_context, nullptr, &m_view);
+    pGame->setGeometry(1, 5, 76, 68);
+    pGame->show();
+    CShowBox* pTool = ToolTile(77, 187);
+
+    QTest::mouseDClick(pGame, Qt::LeftButton);
+    QTest::mouseDClick(pTool, Qt::LeftButton);
+    const QList<CDeskRecorder::CMessage> expected = {
+        {WM_DESK_SELECT, 0, 1234, {}},
+        {WM_DESK_OPENGAME, 0, 1234, {}},
+        {WM_DESK_SELECT, 0, 77, {}},
+        {WM_DESK_RUN, 0, AsParam(pTool), {}},
+    };
+    EXPECT_EQ(m_view.m_messages, expected);
+}
+
+TEST_F(ShowBoxTest, ChosenProgramPathIsStoredUnderTheGameAndReported) {
+    CShowBox* pTile = ToolTile(123411, 191);
+    const QString strGameCfg = GameCfgPath(m_context.m_strAppDir);
+
+    EXPECT_FALSE(pTile->SetProgramPath());
+    EXPECT_EQ(ReadProfileString(strGameCfg, QStringLiteral("GAMEDIR"), QStringLiteral("1234"),
+                                QStringLiteral("<missing>")),
+              QStringLiteral("<missing>"));
+    EXPECT_TRUE(m_view.m_messages.isEmpty());
+
+    m_prompts.QueueFileName(QStringLiteral("/games/g 1234/start"));
+    pTile->OnCommand(1244);
+    EXPECT_EQ(ReadProfileString(strGameCfg, QStringLiteral("GAMEDIR"), QStringLiteral("1234"),
+                                QStringLiteral("<missing>")),
+              QStringLiteral("/games/g 1234/start"));
+    const QList<CDeskRecorder::CMessage> expected = {{WM_DESK_SETDIR, 0, AsParam(pTile), {}}};
+    EXPECT_EQ(m_view.m_messages, expected);
+    ASSERT_EQ(m_prompts.FilePrompts().size(), 2);
+    EXPECT_EQ(m_prompts.FilePrompts()[0].strFilter, QStringLiteral("可执行文件 (*)"));
+}
+
+TEST_F(ShowBoxTest, IntroPageIsOnTheDownloadHostWithTheEntryId) {
+    m_context.m_strDownloadHost = QStringLiteral("http://127.0.0.1:8130");
+    QString strCaption;
+    QString strUrl;
+    m_context.m_fnShowWebPopup = [&](QWidget*, const QString& strC, const QString& strU) {
+        strCaption = strC;
+        strUrl = strU;
+    };
+    ToolTile(77, 187)->OnCommand(1238);
+    EXPECT_EQ(strCaption, QStringLiteral("T77"));
+    EXPECT_EQ(strUrl, QStringLiteral("http://127.0.0.1:8130/jv_intro.php?aid=77"));
+}
+
+TEST(TileShapeTest, ProgramFolderIsThePathUpToItsLastSlash) {
+    EXPECT_EQ(ProgramFolder(QStringLiteral("/games/g/start")), QStringLiteral("/games/g/"));
+    EXPECT_EQ(ProgramFolder(QStringLiteral("NULL")), QString());
+    EXPECT_EQ(ProgramFolder(QString()), QString());
+}
+
+} // namespace

@@ -1,0 +1,240 @@
+#include "desk/catalog/view/CShowBox.h"
+#include "desk/catalog/view/CShowView.h"
+#include "desk/catalog/view/TilePaging.h"
+#include "desk/shell/DeskMessages.h"
+#include "desk/shell/PngButton.h"
+#include "tests/desk/catalog/view/DeskRecorder.h"
+
+#include <QTemporaryDir>
+#include <QTest>
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <vector>
+
+namespace {
+
+CGameTool Tool(int nId) {
+    CGameTool tool;
+    tool.m_nId = nId;
+    tool.m_nType = 187;
+    tool.m_strTitle = QStringLiteral("T%1").arg(nId);
+    return tool;
+}
+
+CNetGame Game(int nGameId) {
+    CNetGame game;
+    game.m_nGameId = nGameId;
+    game.m_strTitle = QStringLiteral("G%1").arg(nGameId);
+    game.m_pEntries = std::make_shared<CGameToolList>();
+    for (int nEnd : {11, 22, 33, 44})
+        game.m_pEntries->append(Tool(nGameId * 100 + nEnd));
+    game.m_pGameTools = std::make_shared<CGameToolList>();
+    return game;
+}
+
+class ShowViewTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(m_dir.isValid());
+        m_context.m_strAppDir = m_dir.path() + u'/';
+        m_owner.resize(310, 528);
+        m_owner.show();
+    }
+
+    CShowView* ToolView(int nKind, int nTiles) {
+        CShowView* pView = CShowView::CreateTabView(1009, nKind, &m_owner, m_context);
+        for (int i = 1; i <= nTiles; ++i)
+            pView->AddToolTile(Tool(i));
+        pView->LayoutTiles();
+        pView->ShowFirstPage();
+        return pView;
+    }
+
+    CShowView* GameView(int nGames) {
+        CShowView* pView = CShowView::CreateTabView(1005, VIEW_NET_GAMES, &m_owner, m_context);
+        CNetGameList games;
+        for (int i = 1; i <= nGames; ++i)
+            games.append(Game(i));
+        for (const CNetGame& game : games)
+            pView->AddGameTile(game);
+        pView->SetGameList(games);
+        pView->m_bHoldsGames = true;
+        pView->m_bShowingGames = true;
+        pView->LayoutTiles();
+        pView->ShowFirstPage();
+        return pView;
+    }
+
+    // 1-based positions of the shown list's visible tiles, as a first and last position.
+    static std::pair<int, int> VisibleRange(const CShowView& view) {
+        int nFirst = 0;
+        int nLast = 0;
+        const QList<CShowBox*>& tiles = view.ShownTiles();
+        for (int i = 0; i < tiles.size(); ++i) {
+            if (tiles[i]->isHidden())
+                continue;
+            if (!nFirst)
+                nFirst = i + 1;
+            if (nLast && nLast != i)
+                ADD_FAILURE() << "visible tiles are not one run";
+            nLast = i + 1;
+        }
+        return {nFirst, nLast};
+    }
+
+    QTemporaryDir m_dir;
+    CTileContext m_context;
+    CDeskRecorder m_owner;
+};
+
+struct CPagingStep {
+    enum Kind { Show, Turn, Set } eKind;
+    int nArg;
+};
+
+struct CPagingCase {
+    const char* pszName;
+    int nTiles;
+    std::vector<CPagingStep> steps;
+    int nPage;
+    std::pair<int, int> visible;
+};
+
+const CPagingCase PAGING_CASES[] = {
+    {"20 tiles are one page", 20, {{CPagingStep::Turn, PAGE_NEXT}}, 1, {1, 20}},
+    {"21st tile opens page 2", 21, {{CPagingStep::Show, 2}}, 2, {21, 21}},
+    {"next on the last page",
+     21,
+     {{CPagingStep::Show, 2}, {CPagingStep::Turn, PAGE_NEXT}},
+     2,
+     {21, 21}},
+    {"previous on page 1", 21, {{CPagingStep::Turn, PAGE_PREVIOUS}}, 1, {1, 20}},
+    {"beyond the last page", 21, {{CPagingStep::Show, 3}}, 1, {1, 20}},
+    {"page 0", 21, {{CPagingStep::Show, 2}, {CPagingStep::Show, 0}}, 2, {21, 21}},
+    {"last", 21, {{CPagingStep::Turn, PAGE_LAST}}, 2, {21, 21}},
+    {"first of 250", 250, {{CPagingStep::Show, 5}, {CPagingStep::Turn, PAGE_FIRST}}, 1, {1, 20}},
+    {"previous of 250",
+     250,
+     {{CPagingStep::Show, 5}, {CPagingStep::Turn, PAGE_PREVIOUS}},
+     4,
+     {61, 80}},
+    {"next of 250", 250, {{CPagingStep::Show, 5}, {CPagingStep::Turn, PAGE_NEXT}}, 6, {101, 120}},
+    {"page 10 of 250", 250, {{CPagingStep::Show, 10}}, 10, {181, 200}},
+    {"last of 250", 250, {{CPagingStep::Turn, PAGE_LAST}}, 13, {241, 250}},
+    {"empty list: first sets the page",
+     0,
+     {{CPagingStep::Set, 4}, {CPagingStep::Turn, PAGE_FIRST}},
+     1,
+     {0, 0}},
+    {"empty list: last", 0, {{CPagingStep::Set, 4}, {CPagingStep::Turn, PAGE_LAST}}, 4, {0, 0}},
+    {"empty list: next", 0, {{CPagingStep::Set, 4}, {CPagingStep::Turn, PAGE_NEXT}}, 4, {0, 0}},
+    {"empty list: show", 0, {{CPagingStep::Set, 4}, {CPagingStep::Show, 1}}, 4, {0, 0}},
+};
+
+TEST_F(ShowViewTest, PagingShowsOnePageOfTwentyAtATime) {
+    for (const CPagingCase& c : PAGING_CASES) {
+        std::unique_ptr<CShowView> pView(ToolView(VIEW_TOOLS, c.nTiles));
+        for (const CPagingStep& step : c.steps) {
+            if (step.eKind == CPagingStep::Show)
+                pView->ShowPage(step.nArg);
+            else if (step.eKind == CPagingStep::Turn)
+                pView->TurnPage(step.nArg);
+            else
+                pView->m_nPage = step.nArg;
+        }
+        EXPECT_EQ(pView->m_nPage, c.nPage) << c.pszName;
+        EXPECT_EQ(VisibleRange(*pView), c.visible) << c.pszName;
+    }
+}
+
+TEST_F(ShowViewTest, TilesFillEveryPageRowByRowInTheSameCells) {
+    std::unique_ptr<CShowView> pView(ToolView(VIEW_TOOLS, 27));
+    EXPECT_EQ(pView->geometry(), QRect(2, 102, 307, 368));
+    const struct {
+        int nIndex;
+        QRect rc;
+    } cells[] = {{0, {1, 5, 76, 68}},      {3, {229, 5, 76, 68}}, {5, {77, 76, 76, 68}},
+                 {19, {229, 289, 76, 68}}, {20, {1, 5, 76, 68}},  {26, {153, 76, 76, 68}}};
+    for (const auto& cell : cells)
+        EXPECT_EQ(pView->ToolTiles()[cell.nIndex]->geometry(), cell.rc) << cell.nIndex;
+}
+
+TEST_F(ShowViewTest, ManageModeGivesTheShownTilesTheirDeleteButtons) {
+    std::unique_ptr<CShowView> pView(ToolView(VIEW_MY_LIST, 25));
+    pView->m_bManageMode = true;
+    pView->ShowPage(1);
+    const QList<CShowBox*>& tiles = pView->ToolTiles();
+    EXPECT_TRUE(tiles[0]->m_bShowDelete);
+    EXPECT_FALSE(tiles[0]->DeleteButton()->isHidden());
+    EXPECT_FALSE(tiles[20]->m_bShowDelete);
+    pView->TurnPage(PAGE_NEXT);
+    EXPECT_TRUE(tiles[20]->m_bShowDelete);
+    EXPECT_FALSE(tiles[20]->DeleteButton()->isHidden());
+}
+
+TEST_F(ShowViewTest, OpeningAGameShowsItsEntriesFromPageOneAndKeepsTheGamePage) {
+    std::unique_ptr<CShowView> pView(GameView(50));
+    m_owner.m_fnNote = [&] { return pView->m_strOpenGameTitle; };
+    pView->ShowPage(3);
+    QTest::mouseDClick(pView->GameTiles()[44], Qt::LeftButton);
+
+    EXPECT_EQ(pView->m_nOpenGameId, 45);
+    EXPECT_FALSE(pView->m_bShowingGames);
+    EXPECT_EQ(pView->m_nSavedPage, 3);
+    EXPECT_EQ(pView->m_nPage, 1);
+    ASSERT_EQ(pView->ToolTiles().size(), 4);
+    EXPECT_EQ(pView->ToolTiles()[0]->m_nId, 4511);
+    EXPECT_EQ(VisibleRange(*pView), std::make_pair(1, 4));
+    EXPECT_TRUE(std::all_of(pView->GameTiles().cbegin(), pView->GameTiles().cend(),
+                            [](const CShowBox* pTile) { return pTile->isHidden(); }));
+    const QString strTitle = QStringLiteral("G45");
+    const QList<CDeskRecorder::CMessage> expected = {
+        {WM_DESK_GAMEOPENED, 0, 0, strTitle}, {WM_DESK_CAPTION, 0, VIEW_NET_GAMES, strTitle}};
+    EXPECT_EQ(m_owner.m_messages, expected);
+
+    // What the return button does.
+    pView->HideAllTiles();
+    pView->m_bShowingGames = true;
+    pView->ShowPage(pView->m_nSavedPage);
+    EXPECT_EQ(VisibleRange(*pView), std::make_pair(41, 50));
+}
+
+TEST_F(ShowViewTest, OpeningAGameOutsideTheListOnlyHidesTheTiles) {
+    std::unique_ptr<CShowView> pView(GameView(3));
+    pView->OpenGame(99);
+    EXPECT_TRUE(pView->m_bShowingGames);
+    EXPECT_EQ(VisibleRange(*pView), std::make_pair(0, 0));
+    EXPECT_TRUE(m_owner.m_messages.isEmpty());
+}
+
+TEST_F(ShowViewTest, RequestsOfTilesReachTheMainWindowWithTheEntryAndTheView) {
+    std::unique_ptr<CShowView> pView(ToolView(VIEW_MY_LIST, 2));
+    CShowBox* pTile = pView->ToolTiles()[1];
+    pTile->OnCommand(1234);
+    pTile->OnCommand(1237);
+    pTile->OnCommand(1006);
+    const QList<CDeskRecorder::CMessage> expected = {
+        {WM_DESK_RUN, 0, AsParam(pTile), {}},
+        {WM_DESK_DELETE, 2, AsParam(pView.get()), {}},
+        {WM_DESK_DELETE, 2, AsParam(pView.get()), {}},
+    };
+    EXPECT_EQ(m_owner.m_messages, expected);
+
+    // A tile that is no longer the view's is not forwarded.
+    m_owner.m_messages.clear();
+    const qintptr nGone = AsParam(pTile);
+    pView->DestroyToolTiles();
+    SendDeskMessage(pView.get(), WM_DESK_DELETE, 0, nGone);
+    EXPECT_TRUE(m_owner.m_messages.isEmpty());
+}
+
+TEST_F(ShowViewTest, SelectingAGameTakesItsTitle) {
+    std::unique_ptr<CShowView> pView(GameView(3));
+    SendDeskMessage(pView.get(), WM_DESK_SELECT, 0, 2);
+    EXPECT_EQ(pView->m_nOpenGameId, 2);
+    EXPECT_EQ(pView->m_strOpenGameTitle, QStringLiteral("G2"));
+    EXPECT_EQ(pView->m_nClickedToolId, 0);
+}
+
+} // namespace

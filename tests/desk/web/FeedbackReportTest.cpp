@@ -1,0 +1,91 @@
+#include "desk/serverlink/FeedbackReport.h"
+#include "common/platform/ScriptedUserPrompts.h"
+#include "desk/shell/DeskMessages.h"
+#include "desk/shell/JovraDlg.h"
+#include "desk/web/DlgComplain.h"
+#include "tests/desk/shell/SettingsFixture.h"
+#include "tests/desk/web/FeedbackDialogDriver.h"
+#include "tests/server/ServerHarness.h"
+
+#include <QRegularExpression>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+using namespace Qt::StringLiterals;
+using namespace std::chrono_literals;
+
+namespace {
+
+// What a tile will be: an object that tells which entry it stands for.
+class CFeedbackTile : public QObject, public CFeedbackSource {
+public:
+    explicit CFeedbackTile(const CFeedbackSubject& subject) : m_subject(subject) {}
+    CFeedbackSubject FeedbackSubject() const override { return m_subject; }
+
+private:
+    CFeedbackSubject m_subject;
+};
+
+class FeedbackReportTest : public CSettingsFixture {
+protected:
+    QList<QJsonObject> Requests(const QString& strRequest) const {
+        QList<QJsonObject> lines;
+        for (const QJsonObject& line : m_server.LogLines(u"request"_s))
+            if (line.value(u"request"_s).toString() == strRequest)
+                lines << line;
+        return lines;
+    }
+
+    ServerHarness m_server;
+};
+
+TEST_F(FeedbackReportTest, TileFeedbackAndToolRunReachTheServerWithTheirFields) {
+    ASSERT_TRUE(m_server.Start());
+    ScriptedUserPrompts prompts;
+    CJovraDlgContext context;
+    context.m_strAppDir = m_strAppDir;
+    context.m_pPrompts = &prompts;
+    context.m_settings.m_nServerPort = m_server.ReportPort();
+    context.m_serverLinkPauses = {0ms, 0ms};
+    context.m_retryReportInterval = 1h;
+    context.m_fnTrayAvailable = [] { return false; };
+    context.m_fnAskFeedback = &AskFeedback;
+    CJovraDlg dlg(context);
+    dlg.InitDialog();
+    dlg.show();
+
+    CFeedbackTile tile({12, 2005});
+    QObject notATile;
+    auto fnFeedback = [&](QObject* pTile, const std::function<void(CDlgComplain&)>& fnAct) {
+        CFeedbackDialogDriver driver(fnAct);
+        EXPECT_EQ(SendDeskMessage(&dlg, WM_DESK_FEEDBACK, 0, reinterpret_cast<qintptr>(pTile)), 0);
+        return driver.Acted();
+    };
+    // Neither an object that is no tile nor a dialog closed without submitting sends anything.
+    EXPECT_FALSE(fnFeedback(&notATile, CFeedbackDialogDriver::Tick({}, true)));
+    EXPECT_TRUE(fnFeedback(&tile, [](CDlgComplain& d) { d.close(); }));
+    EXPECT_TRUE(
+        fnFeedback(&tile, CFeedbackDialogDriver::Tick({u"cannotRun"_s, u"virusAlarm"_s}, true)));
+    dlg.ReportThreads().ToolRunReportThread({2005, 12, 191});
+    dlg.ReportThreads().WaitForAll();
+
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !Requests(u"toolrun"_s).isEmpty(); }, 10000));
+    const QList<QJsonObject> feedback = Requests(u"feedback"_s);
+    ASSERT_EQ(feedback.size(), 1);
+    EXPECT_EQ(feedback[0].value(u"game"_s).toString(), u"12");
+    EXPECT_EQ(feedback[0].value(u"entry"_s).toString(), u"2005");
+    EXPECT_EQ(feedback[0].value(u"text"_s).toString(), u"无法运行，杀软报毒");
+    EXPECT_TRUE(QRegularExpression(u"^\\d{4}-\\d\\d-\\d\\d \\d\\d:\\d\\d:\\d\\d$"_s)
+                    .match(feedback[0].value(u"time"_s).toString())
+                    .hasMatch());
+    EXPECT_FALSE(feedback[0].value(u"mac"_s).toString().isEmpty());
+    EXPECT_EQ(prompts.MessagePrompts().size(), 1);
+
+    const QJsonObject toolRun = Requests(u"toolrun"_s).value(0);
+    EXPECT_EQ(toolRun.value(u"tool"_s).toString(), u"2005");
+    EXPECT_EQ(toolRun.value(u"game"_s).toString(), u"12");
+    EXPECT_EQ(toolRun.value(u"type"_s).toString(), u"191");
+}
+
+} // namespace

@@ -1,0 +1,30 @@
+#include "tests/update/ClientPackage.h"
+
+#include "common/ini/ProfileFunctions.h"
+#include "tests/update/ProgramFolder.h"
+
+#include <QTemporaryDir>
+
+using namespace Qt::StringLiterals;
+
+QList<FixtureEntry> ClientEntries(bool bWithDesktop) {
+    QList<FixtureEntry> entries = {UnixEntry("readme.txt", "2.0", 0100644),
+                                   UnixEntry("data/notes.txt", "new in 2.0", 0100644)};
+    if (bWithDesktop)
+        entries.prepend(UnixEntry("Jovra_desk", StandInBytes(), 0100755));
+    return entries;
+}
+
+QByteArray ClientPackageBytes(bool bWithDesktop) {
+    QTemporaryDir dir;
+    const QString strPath = dir.filePath(u"client.zip"_s);
+    return WriteZip(strPath, ClientEntries(bWithDesktop)) ? ReadFileBytes(strPath) : QByteArray();
+}
+
+bool InstallClientOne(const ProgramFolder& folder) {
+    const QString strConfig = folder.FilePath(u"usercfg.dat"_s);
+    return WriteProfileString(strConfig, u"jovraver"_s, u"version"_s, u"1.0.0"_s) &&
+           WriteProfileString(strConfig, u"jovraver"_s, u"sertime"_s, u"1700000100"_s) &&
+           WriteProfileString(strConfig, u"system"_s, u"exit"_s, u"1"_s) &&
+           folder.Write(u"readme.txt"_s, "1.0");
+}

@@ -1,0 +1,16 @@
+#pragma once
+
+#include "tests/common/zip/ZipFixture.h"
+
+#include <QByteArray>
+#include <QList>
+#include <QString>
+
+// The files of client 2.0.0: the desktop (the stand-in, executable), its notes and a new file.
+QList<FixtureEntry> ClientEntries(bool bWithDesktop = true);
+QByteArray ClientPackageBytes(bool bWithDesktop = true);
+
+// The installed client 1.0.0 as the tests lay it out before an update: usercfg.dat with its
+// version and sertime and the notes the package replaces.
+class ProgramFolder;
+bool InstallClientOne(const ProgramFolder& folder);

@@ -1,0 +1,87 @@
+#include "update/UpdateDlg.h"
+#include "common/platform/ScriptedUserPrompts.h"
+#include "desk/serverlink/UpdateDescriptor.h"
+#include "tests/common/net/LocalHttpServer.h"
+#include "tests/update/ClientPackage.h"
+#include "tests/update/ProgramFolder.h"
+
+#include <QLabel>
+#include <QProgressBar>
+#include <QPushButton>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+CUpdateContext ContextFor(const ProgramFolder& folder, UserPrompts& prompts) {
+    CUpdateContext context;
+    context.m_strProgramDir = folder.Path();
+    context.m_pPrompts = &prompts;
+    return context;
+}
+
+TEST(UpdateDlgTest, StartsEmptyAndStaysOpenOnAFailure) {
+    ProgramFolder folder;
+    ASSERT_TRUE(InstallClientOne(folder));
+    ScriptedUserPrompts prompts;
+    CUpdateDlg dlg(ContextFor(folder, prompts));
+    dlg.InitDialog();
+    dlg.show();
+
+    EXPECT_EQ(dlg.windowTitle(), u"Update"_s);
+    EXPECT_FALSE(dlg.windowIcon().isNull());
+    EXPECT_EQ(dlg.ProgressBar()->minimum(), 0);
+    EXPECT_EQ(dlg.ProgressBar()->maximum(), 100);
+    EXPECT_EQ(dlg.ProgressBar()->value(), 0);
+    EXPECT_EQ(dlg.StatusLabel()->text(), QString());
+    EXPECT_FALSE(dlg.CancelButton()->isVisible());
+    EXPECT_EQ(dlg.CancelButton()->text(), u"取消(&C)"_s);
+
+    // Without update.ini there is no package to fetch.
+    EXPECT_TRUE(WaitUntil(
+        [&] { return dlg.StatusLabel()->text() == u"下载失败，请检查网络连接是否正常!"_s; }));
+    EXPECT_TRUE(dlg.isVisible());
+}
+
+TEST(UpdateDlgTest, ClosingTheWindowEndsADownloadAtOnce) {
+    const QByteArray package = ClientPackageBytes();
+    const size_t nFirstPart = (size_t(package.size()) * 40 + 99) / 100;
+    LocalHttpServer server;
+    // Announces the whole package, sends its first 40 %, then stalls.
+    server.Routes().Get("/stall.zip", [&](const httplib::Request&, httplib::Response& response) {
+        response.set_content_provider(size_t(package.size()), "application/octet-stream",
+                                      [&](size_t nOffset, size_t, httplib::DataSink& sink) {
+                                          if (nOffset == 0)
+                                              return sink.write(package.constData(), nFirstPart);
+                                          server.WaitForShutdown();
+                                          return false;
+                                      });
+    });
+    ASSERT_TRUE(server.Start());
+
+    ProgramFolder folder;
+    ASSERT_TRUE(InstallClientOne(folder));
+    ASSERT_TRUE(WriteUpdateDescriptor(folder.Path(),
+                                      {u"2.0.0"_s, u"1800000000"_s, server.Url(u"/stall.zip"_s)}));
+    ScriptedUserPrompts prompts;
+    auto pDlg = std::make_unique<CUpdateDlg>(ContextFor(folder, prompts));
+    pDlg->InitDialog();
+    pDlg->show();
+    ASSERT_TRUE(WaitUntil([&] { return pDlg->ProgressBar()->value() == 40; }));
+    EXPECT_EQ(pDlg->StatusLabel()->text(), u"发现新的版本: 2.0.0"_s);
+
+    pDlg->close();
+    EXPECT_FALSE(pDlg->isVisible());
+    pDlg.reset();
+
+    EXPECT_TRUE(folder.Exists(u"update.ini"_s));
+    EXPECT_FALSE(folder.Exists(u"stall.zip"_s));
+    EXPECT_EQ(folder.Read(u"readme.txt"_s), "1.0");
+    EXPECT_TRUE(folder.StandInStarts(u"Jovra_desk"_s).isEmpty());
+}
+
+} // namespace

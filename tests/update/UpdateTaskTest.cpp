@@ -1,0 +1,263 @@
+#include "update/UpdateTask.h"
+#include "common/platform/ScriptedUserPrompts.h"
+#include "desk/serverlink/UpdateDescriptor.h"
+#include "tests/common/net/LocalHttpServer.h"
+#include "tests/server/ServerHarness.h"
+#include "tests/update/ClientPackage.h"
+#include "tests/update/ProgramFolder.h"
+#include "update/DownloadProgress.h"
+#include "update/PackageName.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+const QString TEXT_FOUND = u"发现新的版本: 2.0.0"_s;
+const QString TEXT_DOWNLOAD_FAILED = u"下载失败，请检查网络连接是否正常!"_s;
+const QString TEXT_DOWNLOADED = u"升级包下载完成,正在更新客户端!"_s;
+const QString TEXT_UPDATE_FAILED = u"更新失败，请重新启动Jovra客户端!"_s;
+const QString TEXT_RESTARTING = u"更新完毕，正在重新启动Jovra客户端!"_s;
+const QString PACKAGE_NAME = u"JovraClient-2.0.0.zip"_s;
+
+TEST(DownloadPercentTest, TruncatesAndStaysAtZeroWhileTheSizeIsUnknown) {
+    const struct {
+        qint64 nReceived;
+        qint64 nTotal;
+        int nExpected;
+    } cases[] = {
+        {0, 1000, 0},
+        {999, 1000, 99},
+        {1000, 1000, 100},
+        {2, 3, 66},
+        {500, 0, 0},
+        {500, HttpDownload::UnknownTotal, 0},
+        {6'000'000'000, 8'000'000'000, 75},
+        {INT64_MAX - 1, INT64_MAX, 99},
+        {INT64_MAX, INT64_MAX, 100},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(DownloadPercent(c.nReceived, c.nTotal), c.nExpected)
+            << c.nReceived << " of " << c.nTotal;
+}
+
+TEST(PackageFileNameTest, OnlyAPlainNameAfterTheLastSlash) {
+    const struct {
+        QString strUrl;
+        QString strExpected;
+    } cases[] = {
+        {u"http://h/packages/JovraClient-2.0.0.zip"_s, u"JovraClient-2.0.0.zip"_s},
+        {u"http://h/get?file=a/b.zip"_s, u"b.zip"_s},
+        {u"JovraClient-2.0.0.zip"_s, QString()},
+        {u"http://h/packages/"_s, QString()},
+        {u"http://h/packages/.."_s, QString()},
+        {u"http://h/packages/."_s, QString()},
+        {u"http://h/packages/..\\..\\x.zip"_s, QString()},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(PackageFileName(c.strUrl), c.strExpected) << c.strUrl.toStdString();
+}
+
+// An installed client 1.0.0 whose update.ini names client 2.0.0, and what its update showed.
+struct UpdateScene {
+    UpdateScene() {
+        InstallClientOne(folder);
+        WriteUpdateDescriptor(folder.Path(), {u"2.0.0"_s, u"1800000000"_s, QString()});
+    }
+
+    void SetClientAdd(const QString& strUrl) {
+        WriteUpdateDescriptor(folder.Path(), {u"2.0.0"_s, u"1800000000"_s, strUrl});
+    }
+
+    CUpdateTask& Task() {
+        if (!pTask) {
+            CUpdateContext context;
+            context.m_strProgramDir = folder.Path();
+            context.m_pPrompts = &prompts;
+            context.m_restartPause = std::chrono::milliseconds(50);
+            pTask = std::make_unique<CUpdateTask>(context);
+            QObject::connect(pTask.get(), &CUpdateTask::StatusChanged, &receiver,
+                             [this](const QString& strText) { statuses << strText; });
+            QObject::connect(pTask.get(), &CUpdateTask::ProgressChanged, &receiver,
+                             [this](int nPercent) { progress << nPercent; });
+            QObject::connect(pTask.get(), &CUpdateTask::CloseRequested, &receiver,
+                             [this] { ++nCloses; });
+        }
+        return *pTask;
+    }
+
+    QString UserValue(const QString& strKey) const {
+        return folder.Value(u"usercfg.dat"_s, u"jovraver"_s, strKey);
+    }
+
+    // Nothing of the installation changed: the old version, its notes, update.ini kept.
+    void ExpectInstallationUnchanged() const {
+        EXPECT_EQ(UserValue(u"version"_s), u"1.0.0"_s);
+        EXPECT_EQ(UserValue(u"sertime"_s), u"1700000100"_s);
+        EXPECT_TRUE(folder.Exists(u"update.ini"_s));
+        EXPECT_EQ(nCloses, 0);
+        EXPECT_TRUE(folder.StandInStarts(u"Jovra_desk"_s).isEmpty());
+    }
+
+    ProgramFolder folder;
+    ScriptedUserPrompts prompts;
+    QObject receiver;
+    QStringList statuses;
+    QList<int> progress;
+    int nCloses = 0;
+    std::unique_ptr<CUpdateTask> pTask;
+};
+
+class UpdateTaskTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        m_server.Catalog().Write(u"files/packages/"_s + PACKAGE_NAME, ClientPackageBytes());
+        m_server.Catalog().Write(u"files/packages/broken.zip"_s, "PK no zip at all");
+        ASSERT_TRUE(m_server.Start());
+    }
+
+    QString FileUrl(const QString& strName) {
+        return m_server.Server().PublicBase() + u"/files/packages/"_s + strName;
+    }
+
+    ServerHarness m_server;
+};
+
+TEST_F(UpdateTaskTest, AnAddressThatGivesNoPackageFailsWithTheDownloadText) {
+    const RefusingPort refusing;
+    const struct {
+        const char* pszName;
+        QString strClientAdd;
+    } cases[] = {
+        {"empty", QString()},
+        {"without a slash", PACKAGE_NAME},
+        {"ending in a slash", FileUrl(QString())},
+        {"missing on the server", FileUrl(u"JovraClient-9.zip"_s)},
+        {"unreachable", refusing.Url(u"/"_s + PACKAGE_NAME)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.pszName);
+        UpdateScene scene;
+        scene.SetClientAdd(c.strClientAdd);
+        const QStringList before = TreeBelow(scene.folder.Path());
+        scene.Task().RunUpdate();
+        EXPECT_EQ(scene.statuses, (QStringList{TEXT_FOUND, TEXT_DOWNLOAD_FAILED}));
+        scene.ExpectInstallationUnchanged();
+        EXPECT_EQ(TreeBelow(scene.folder.Path()), before);
+    }
+}
+
+TEST_F(UpdateTaskTest, APackageThatCannotBeUnpackedFailsWithTheUpdateText) {
+    const struct {
+        const char* pszName;
+        QString strPackage;
+        QByteArray expectedReadme;
+    } cases[] = {
+        {"no zip", u"broken.zip"_s, "1.0"},
+        // A file entry whose name is taken by a folder of the installation.
+        {"an entry that cannot be written", u"blocked.zip"_s, "2.0"},
+    };
+    m_server.Catalog().Write(u"files/packages/blocked.zip"_s, [] {
+        QTemporaryDir dir;
+        const QString strPath = dir.filePath(u"b.zip"_s);
+        WriteZip(strPath, {UnixEntry("readme.txt", "2.0", 0100644),
+                           UnixEntry("GameIcon", "not a folder", 0100644)});
+        return ReadFileBytes(strPath);
+    }());
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.pszName);
+        UpdateScene scene;
+        ASSERT_TRUE(scene.folder.Write(u"GameIcon/1001.png"_s, "icon"));
+        scene.SetClientAdd(FileUrl(c.strPackage));
+        scene.Task().RunUpdate();
+        EXPECT_EQ(scene.statuses, (QStringList{TEXT_FOUND, TEXT_DOWNLOADED, TEXT_UPDATE_FAILED}));
+        scene.ExpectInstallationUnchanged();
+        EXPECT_TRUE(scene.folder.Exists(c.strPackage));
+        EXPECT_EQ(scene.folder.Read(u"readme.txt"_s), c.expectedReadme);
+    }
+}
+
+// On its worker, with no desktop running.
+TEST_F(UpdateTaskTest, AnUpdateReplacesTheFilesRecordsTheVersionAndRestartsTheDesktop) {
+    m_server.Catalog().Write(u"files/packages/nodesk.zip"_s, ClientPackageBytes(false));
+    const struct {
+        const char* pszName;
+        QString strPackage;
+        bool bDesktopInPackage;
+    } cases[] = {
+        {"with the desktop", PACKAGE_NAME, true},
+        {"without the desktop", u"nodesk.zip"_s, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.pszName);
+        UpdateScene scene;
+        scene.SetClientAdd(FileUrl(c.strPackage));
+        ASSERT_TRUE(scene.Task().Start());
+        ASSERT_TRUE(WaitUntil([&] { return scene.nCloses > 0; }));
+        scene.Task().Stop();
+
+        EXPECT_EQ(scene.statuses, (QStringList{TEXT_FOUND, TEXT_DOWNLOADED, TEXT_RESTARTING}));
+        ASSERT_FALSE(scene.progress.isEmpty());
+        EXPECT_EQ(scene.progress.last(), 100);
+        EXPECT_TRUE(std::is_sorted(scene.progress.begin(), scene.progress.end()));
+        EXPECT_EQ(scene.nCloses, 1);
+
+        EXPECT_EQ(scene.UserValue(u"version"_s), u"2.0.0"_s);
+        EXPECT_EQ(scene.UserValue(u"sertime"_s), u"1800000000"_s);
+        EXPECT_EQ(scene.folder.Value(u"usercfg.dat"_s, u"system"_s, u"exit"_s), u"1"_s);
+        EXPECT_FALSE(scene.folder.Exists(u"update.ini"_s));
+        EXPECT_TRUE(scene.folder.Exists(c.strPackage));
+        EXPECT_EQ(scene.folder.Read(u"readme.txt"_s), "2.0");
+        EXPECT_EQ(scene.folder.Read(u"data/notes.txt"_s), "new in 2.0");
+
+        if (c.bDesktopInPackage) {
+            EXPECT_TRUE(
+                WaitUntil([&] { return !scene.folder.StandInStarts(u"Jovra_desk"_s).isEmpty(); }));
+            EXPECT_EQ(scene.folder.StandInStarts(u"Jovra_desk"_s), QList<QStringList>{{}});
+            EXPECT_TRUE(scene.prompts.MessagePrompts().isEmpty());
+        } else {
+            const QList<ScriptedUserPrompts::CMessagePrompt> expected = {
+                {u"Jovra客户端无法运行，请检查文件是否完整"_s, u"Jv_Update"_s, {}}};
+            EXPECT_EQ(scene.prompts.MessagePrompts(), expected);
+        }
+    }
+}
+
+TEST(UpdateProgressTest, TheBarFollowsAKnownSizeAndStaysAtZeroForAnUnknownOne) {
+    const QByteArray package = ClientPackageBytes();
+    LocalHttpServer server;
+    server.Routes().Get("/sized.zip", [&](const httplib::Request&, httplib::Response& response) {
+        response.set_content(package.constData(), size_t(package.size()),
+                             "application/octet-stream");
+    });
+    server.Routes().Get("/unsized.zip", [&](const httplib::Request&, httplib::Response& response) {
+        response.set_chunked_content_provider(
+            "application/octet-stream", [&](size_t nOffset, httplib::DataSink& sink) {
+                if (nOffset < size_t(package.size()))
+                    return sink.write(package.constData() + nOffset,
+                                      std::min<size_t>(4096, package.size() - nOffset));
+                sink.done();
+                return true;
+            });
+    });
+    ASSERT_TRUE(server.Start());
+    for (const bool bSized : {true, false}) {
+        SCOPED_TRACE(bSized ? "sized" : "unsized");
+        UpdateScene scene;
+        scene.SetClientAdd(server.Url(bSized ? u"/sized.zip"_s : u"/unsized.zip"_s));
+        scene.Task().RunUpdate();
+        EXPECT_EQ(scene.nCloses, 1);
+        if (bSized) {
+            ASSERT_FALSE(scene.progress.isEmpty());
+            EXPECT_EQ(scene.progress.last(), 100);
+        } else {
+            EXPECT_TRUE(scene.progress.isEmpty());
+        }
+    }
+}
+
+} // namespace

@@ -1,0 +1,97 @@
+#include "common/net/ReportConnection.h"
+#include "common/platform/ProcessControl.h"
+#include "common/platform/ScriptedUserPrompts.h"
+#include "desk/serverlink/ClientVersionCheck.h"
+#include "tests/server/ServerHarness.h"
+#include "tests/update/ClientPackage.h"
+#include "tests/update/ProgramFolder.h"
+
+#include <QFile>
+#include <QProcess>
+
+#include <gtest/gtest.h>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+QByteArray ProgramBytes(const QString& strPath) {
+    QFile file(strPath);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+qint64 RunningUpdater(const ProgramFolder& folder) {
+    return FindProcessByName(u"Jv_Update"_s, folder.Path(), Qt::CaseSensitive);
+}
+
+// jovra-server announces client 2.0.0; the desktop of 1.0.0 runs, its version check hands over to
+// the real updater, which replaces the installation and starts the new desktop.
+TEST(UpdaterEndToEndTest, TheDesktopHandsOverAndTheUpdaterReplacesTheInstallation) {
+    ServerHarness server;
+    server.Catalog().Write(u"files/packages/JovraClient-2.0.0.zip"_s, ClientPackageBytes());
+    server.Catalog().SetClient({{u"version"_s, u"2.0.0"_s},
+                                {u"sertime"_s, 1800000000},
+                                {u"package"_s, u"packages/JovraClient-2.0.0.zip"_s}});
+    ASSERT_TRUE(server.Start());
+
+    ProgramFolder folder;
+    ASSERT_TRUE(InstallClientOne(folder));
+    const QByteArray updater = ProgramBytes(QStringLiteral(JV_UPDATE_PROGRAM));
+    ASSERT_TRUE(folder.Write(u"Jv_Update"_s, updater));
+    ASSERT_TRUE(QFile::setPermissions(folder.FilePath(u"Jv_Update"_s),
+                                      QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+    ASSERT_TRUE(folder.InstallStandIn(u"Jovra_desk"_s, "\nbuild 1.0"));
+
+    // The running desktop of 1.0, told apart from the new one by its argument.
+    QProcess desktop;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(u"JOVRA_STAND_IN_WAIT"_s, u"1"_s);
+    desktop.setProcessEnvironment(environment);
+    desktop.start(folder.FilePath(u"Jovra_desk"_s), {u"1.0"_s});
+    ASSERT_TRUE(desktop.waitForStarted());
+    ASSERT_TRUE(WaitUntil([&] { return !folder.StandInStarts(u"Jovra_desk"_s).isEmpty(); }));
+
+    ScriptedUserPrompts prompts;
+    prompts.QueueAnswer(PromptAnswer::Ok);
+    int nQuits = 0;
+    CVersionCheckContext context;
+    context.m_strAppDir = folder.Path();
+    context.m_pPrompts = &prompts;
+    context.m_fnQuitDesktop = [&] { ++nQuits; };
+    ReportServerSettings settings;
+    settings.nPort = server.ReportPort();
+    ReportConnection connection(settings);
+    CClientVersionCheck(context, connection).CheckClientVersion(VersionCheckMode::Automatic);
+    ASSERT_EQ(nQuits, 1);
+
+    const bool bUpdated = WaitUntil(
+        [&] {
+            return folder.StandInStarts(u"Jovra_desk"_s).size() == 2 && RunningUpdater(folder) < 0;
+        },
+        60000);
+    if (const qint64 nPid = RunningUpdater(folder); nPid > 0)
+        TerminateProcess(nPid);
+    ASSERT_TRUE(bUpdated);
+
+    // Ended by the updater; on its own it would have waited for two minutes.
+    EXPECT_TRUE(WaitUntil([&] { return desktop.state() == QProcess::NotRunning; }));
+    EXPECT_EQ(desktop.exitStatus(), QProcess::CrashExit);
+    EXPECT_EQ(folder.StandInStarts(u"Jovra_desk"_s), (QList<QStringList>{{u"1.0"_s}, {}}));
+    EXPECT_EQ(folder.Read(u"Jovra_desk"_s), StandInBytes());
+    EXPECT_EQ(folder.Read(u"readme.txt"_s), "2.0");
+    EXPECT_EQ(folder.Read(u"data/notes.txt"_s), "new in 2.0");
+    EXPECT_EQ(folder.Read(u"Jv_Update"_s), updater);
+    EXPECT_TRUE(folder.Exists(u"JovraClient-2.0.0.zip"_s));
+    EXPECT_FALSE(folder.Exists(u"update.ini"_s));
+
+    auto strVersionKey = [&](const QString& strKey) {
+        return folder.Value(u"usercfg.dat"_s, u"jovraver"_s, strKey);
+    };
+    EXPECT_EQ(strVersionKey(u"version"_s), u"2.0.0"_s);
+    EXPECT_EQ(strVersionKey(u"sertime"_s), u"1800000000"_s);
+    EXPECT_EQ(strVersionKey(u"oldversion"_s), u"1.0.0"_s);
+    EXPECT_EQ(strVersionKey(u"oldsertime"_s), u"1700000100"_s);
+    EXPECT_EQ(strVersionKey(u"old"_s), u"1"_s);
+}
+
+} // namespace
