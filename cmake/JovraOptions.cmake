@@ -6,3 +6,16 @@ target_compile_definitions(jovra_options INTERFACE
     QT_NO_CAST_FROM_ASCII
     QT_NO_CONTEXTLESS_CONNECT
     QT_NO_NARROWING_CONVERSIONS_IN_CONNECT)
+
+# Sanitizers for a build folder of their own: -DJOVRA_SANITIZE=address,undefined or =thread.
+# scripts/test sets the options and suppressions (cmake/sanitizers/) for the runs.
+set(JOVRA_SANITIZE "" CACHE STRING "Sanitizers for every target: address,undefined or thread")
+if(JOVRA_SANITIZE)
+    target_compile_options(jovra_options INTERFACE
+        -fsanitize=${JOVRA_SANITIZE} -fno-omit-frame-pointer)
+    target_link_options(jovra_options INTERFACE -fsanitize=${JOVRA_SANITIZE})
+    if(JOVRA_SANITIZE MATCHES "undefined")
+        # A finding fails the test instead of scrolling past.
+        target_compile_options(jovra_options INTERFACE -fno-sanitize-recover=undefined)
+    endif()
+endif()

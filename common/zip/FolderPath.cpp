@@ -1,5 +1,6 @@
 #include "common/zip/FolderPath.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 
@@ -23,4 +24,20 @@ QString ParentFolder(const QString& strPath) {
     if (nAt < 0)
         return {};
     return nAt == 0 ? QStringLiteral("/") : strPath.left(nAt);
+}
+
+void DeleteFolderContents(const QString& strFolder) {
+    // An empty path would name the working folder.
+    if (strFolder.isEmpty())
+        return;
+    const QFileInfoList entries = QDir(strFolder).entryInfoList(
+        QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+    for (const QFileInfo& entry : entries) {
+        if (entry.isDir() && !entry.isSymLink()) {
+            DeleteFolderContents(entry.filePath());
+            QDir().rmdir(entry.filePath());
+        } else {
+            QFile::remove(entry.filePath());
+        }
+    }
 }

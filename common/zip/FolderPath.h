@@ -15,3 +15,7 @@ bool CreateFolderPath(const QString& strPath);
 // The path up to, not including, its last "/"; "/" for a path right below the root, empty for a
 // path without a "/".
 QString ParentFolder(const QString& strPath);
+
+// Deletes everything inside the folder and keeps the folder. Links are removed, never followed.
+// What cannot be deleted stays.
+void DeleteFolderContents(const QString& strFolder);

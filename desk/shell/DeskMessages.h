@@ -29,6 +29,10 @@ inline constexpr int WM_DESK_POPUPCLOSED = 0x4E6;
 inline constexpr int WM_DESK_FEEDBACK = 0x4E7;
 // Posted to the main window: show or remove the busy splash as m_bBusySplash says.
 inline constexpr int WM_DESK_BUSY = 0x4E8;
+// Server link to main window, sent before synchronisation first changes a catalog: keep the user
+// out of the lists, with the wait cursor, until WM_DESK_SYNCDONE. wParam: 1 also shows the busy
+// splash.
+inline constexpr int WM_DESK_SYNCHOLD = 0x4E9;
 // Tray icon to main window. wParam: icon id 162, lParam: the QSystemTrayIcon::ActivationReason.
 // Returns 1.
 inline constexpr int WM_DESK_TRAY = 0x7E9;

@@ -3,6 +3,7 @@
 #include "common/platform/PngResource.h"
 #include "common/platform/ShellOpen.h"
 #include "desk/catalog/CCatalog.h"
+#include "desk/serverlink/CBusyBox.h"
 #include "desk/serverlink/ReportSettings.h"
 #include "desk/shell/DeskMenus.h"
 #include "desk/shell/DeskMessages.h"
@@ -53,10 +54,12 @@ CJovraDlg::CJovraDlg(const CJovraDlgContext& context)
                             : std::function<bool()>(&QSystemTrayIcon::isSystemTrayAvailable)),
       m_fnAskFeedback(context.m_fnAskFeedback),
       m_fnManualVersionCheck(context.m_fnManualVersionCheck),
-      m_fnShowWebPopup(context.m_fnShowWebPopup),
+      m_fnShowWebPopup(context.m_fnShowWebPopup), m_fnOpenWebPopup(context.m_fnOpenWebPopup),
+      m_fnStartDownload(context.m_fnStartDownload),
       m_imgBackground(LoadPngResource(MAIN_BACKGROUND_IMAGE)),
       m_imgMarker(LoadPngResource(MAIN_MARKER_IMAGE)),
-      m_pCatalog(std::make_shared<CCatalog>(context.m_strAppDir)),
+      m_pCatalog(context.m_pCatalog ? context.m_pCatalog
+                                    : std::make_shared<CCatalog>(context.m_strAppDir)),
       m_serverLink(this, context.m_serverLinkSteps, context.m_serverLinkPauses),
       m_reportThreads(ReportServerSettingsOf(context.m_settings)) {
     CreateControls();
@@ -150,6 +153,9 @@ void CJovraDlg::done(int nResult) {
     m_bEnded = true;
     m_timerRetryReport.stop();
     m_serverLink.Stop();
+    // The stopped run can no longer end its hold, and no message reaches the window any more.
+    ReleaseSyncHold();
+    m_pBusyBox.reset();
     RemoveTrayIcon();
     QDialog::done(nResult);
 }
@@ -272,6 +278,23 @@ qintptr CJovraDlg::OnDeskMessage(int nMessage, qintptr wParam, qintptr lParam) {
         return 0;
     case WM_DESK_FEEDBACK:
         return OnFeedback(lParam);
+    case WM_DESK_RUN:
+        return RunEntry(lParam);
+    case WM_DESK_DOWNLOADED:
+        return OnToolInstalled(reinterpret_cast<const CGameTool*>(lParam));
+    case WM_DESK_DELETE:
+        return DeleteEntry(int(wParam), lParam);
+    case WM_DESK_SETDIR:
+        return OnProgramPathSet(int(wParam), lParam);
+    case WM_DESK_SYNCHOLD:
+        OnSyncHold(wParam == 1);
+        return 0;
+    case WM_DESK_SYNCDONE:
+        OnSyncDone();
+        return 0;
+    case WM_DESK_BUSY:
+        OnBusy();
+        return 0;
     case WM_DESK_GAMEOPENED:
         OnGameOpened();
         return 0;
@@ -295,6 +318,41 @@ qintptr CJovraDlg::OnFeedback(qintptr lParam) {
     const CFeedbackSubject subject = pSource->FeedbackSubject();
     m_reportThreads.StartFeedbackReport(subject, m_fnAskFeedback(this, *m_pPrompts));
     return 0;
+}
+
+void CJovraDlg::OnSyncHold(bool bSplash) {
+    if (m_bBusyCursor)
+        return;
+    SetBusyCursor(true);
+    m_controlsHold.Hold(*this);
+    if (bSplash) {
+        m_bBusySplash = true;
+        PostDeskMessage(this, WM_DESK_BUSY);
+    }
+}
+
+void CJovraDlg::OnSyncDone() {
+    ReloadCatalog();
+    ReleaseSyncHold();
+}
+
+void CJovraDlg::ReleaseSyncHold() {
+    m_controlsHold.Release();
+    SetBusyCursor(false);
+    m_bBusySplash = false;
+    PostDeskMessage(this, WM_DESK_BUSY);
+}
+
+void CJovraDlg::OnBusy() {
+    if (!m_bBusySplash) {
+        m_pBusyBox.reset();
+        return;
+    }
+    // A second request while a splash is shown keeps that one rather than leaving it behind.
+    if (!m_pBusyBox) {
+        m_pBusyBox = std::make_unique<CBusyBox>(m_strAppDir);
+        m_pBusyBox->ShowCentred();
+    }
 }
 
 void CJovraDlg::OnRetryTimer() {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "common/platform/DeskMessage.h"
+#include "desk/serverlink/ControlsHold.h"
 #include "desk/serverlink/ReportThreads.h"
 #include "desk/shell/DeskSettings.h"
 #include "desk/shell/ServerLinkRunner.h"
@@ -15,7 +16,9 @@
 #include <functional>
 #include <memory>
 
+class CBusyBox;
 class CCatalog;
+class CShowBox;
 class CJovraDlg;
 class CShowView;
 class PngButton;
@@ -23,12 +26,16 @@ class QLabel;
 class QMenu;
 class QSystemTrayIcon;
 class UserPrompts;
+struct CGameTool;
 
 // What the main window is given from outside; tests give their own.
 struct CJovraDlgContext {
     QString m_strAppDir; // the program directory, ending with "/"
     UserPrompts* m_pPrompts = nullptr;
     CDeskSettings m_settings;
+    // The catalog the window shows; empty: the window makes its own. The server-link steps that
+    // change it get the same one.
+    std::shared_ptr<CCatalog> m_pCatalog;
     CServerLinkSteps m_serverLinkSteps;
     CServerLinkPauses m_serverLinkPauses;
     std::chrono::milliseconds m_retryReportInterval{20000};
@@ -42,6 +49,14 @@ struct CJovraDlgContext {
     // Opens the small web popup (a tile's introduction page); empty: nothing opens.
     std::function<void(QWidget* pOwner, const QString& strCaption, const QString& strUrl)>
         m_fnShowWebPopup;
+    // Opens the web popup of a catalog entry, 188 the small one, 190 the big one, and returns it;
+    // none when it did not open. Empty: nothing opens.
+    std::function<QWidget*(int nType, const QString& strTitle, const QString& strUrl,
+                           quint32 nEntryId, QObject* pOwner)>
+        m_fnOpenWebPopup;
+    // Creates and shows the download window of a tool that is not installed yet and starts its
+    // download. Empty: nothing.
+    std::function<void(QWidget* pOwner, const CGameTool& tool)> m_fnStartDownload;
 };
 
 // The main window. Its modal run is the program's life.
@@ -68,6 +83,7 @@ public:
 
     void SetBusyCursor(bool bBusy);
     bool IsBusyCursor() const { return m_bBusyCursor; }
+    CBusyBox* BusyBox() const { return m_pBusyBox.get(); }
     bool IsServerLinkRunning() const { return m_serverLink.IsRunning(); }
     bool ReportAcked() const { return m_serverLink.ReportAcked(); }
 
@@ -127,8 +143,33 @@ private:
     void RemoveTrayIcon();
     // WM_DESK_FEEDBACK; lParam is the tile as a QObject that implements CFeedbackSource.
     qintptr OnFeedback(qintptr lParam);
+    // Synchronisation's hold: controls disabled, wait cursor, the splash when asked for.
+    void OnSyncHold(bool bSplash);
+    void OnSyncDone();
+    void ReleaseSyncHold();
+    // WM_DESK_BUSY: the splash shown or removed as m_bBusySplash says.
+    void OnBusy();
     void ToggleWindow();
     void OpenMainMenu();
+    // What the tiles ask for: run an entry, delete it, a program path chosen; and a download
+    // finished. lParam as the messages carry it.
+    qintptr RunEntry(qintptr lParam);
+    qintptr OnToolInstalled(const CGameTool* pTool);
+    qintptr DeleteEntry(int nId, qintptr lParam);
+    qintptr OnProgramPathSet(int nId, qintptr lParam);
+    // Each returns whether something opened or started, which is when the window may minimise.
+    bool OpenEntryPopup(const CGameTool& entry);
+    bool RunTool(const CGameTool& tool);
+    // False when the game did not start and the run ends there.
+    bool LaunchGame(CShowBox& tile, const CGameTool& entry);
+    void AddRunEntryToMyList(const CGameTool& entry);
+    void UninstallGameEntry(int nId);
+    void UninstallTool(int nId);
+    // The My list's copy of the entry and its "INSTALLED", when the list holds it.
+    void UpdateMyListEntry(const CGameTool& entry, bool bInstalled);
+    void RebuildMyView();
+    CShowBox* OwnToolTile(qintptr lParam) const;
+    CShowView* OwnView(qintptr lParam) const;
 
     UserPrompts* m_pPrompts;
     const CDeskSettings m_settings;
@@ -137,6 +178,9 @@ private:
     const std::function<QString(QWidget*, UserPrompts&)> m_fnAskFeedback;
     const std::function<void(CJovraDlg&)> m_fnManualVersionCheck;
     const std::function<void(QWidget*, const QString&, const QString&)> m_fnShowWebPopup;
+    const std::function<QWidget*(int, const QString&, const QString&, quint32, QObject*)>
+        m_fnOpenWebPopup;
+    const std::function<void(QWidget*, const CGameTool&)> m_fnStartDownload;
     const QImage m_imgBackground;
     const QImage m_imgMarker;
     QHash<int, PngButton*> m_buttons;
@@ -146,6 +190,9 @@ private:
     QSystemTrayIcon* m_pTrayIcon = nullptr;
     QMenu* m_pTrayMenu = nullptr;
     bool m_bBusyCursor = false;
+    CControlsHold m_controlsHold;
+    // A window of its own, not a child of this one.
+    std::unique_ptr<CBusyBox> m_pBusyBox;
     bool m_bEnded = false;
     CServerLinkRunner m_serverLink;
     CReportThreads m_reportThreads;

@@ -2,6 +2,7 @@
 #include "tests/common/zip/ZipFixture.h"
 
 #include <QDir>
+#include <QFile>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -50,6 +51,37 @@ TEST(FolderPathTest, CreateFolderPathMakesEveryLevelWithinTheLimit) {
     }
     EXPECT_FALSE(IsExistingFolder(dir.filePath(u"file"_s)));
     EXPECT_FALSE(IsExistingFolder(dir.filePath(u"missing"_s)));
+}
+
+TEST(FolderPathTest, DeleteFolderContentsEmptiesTheFolderAndLeavesLinkedFoldersAlone) {
+    QTemporaryDir dir;
+    const QString strTool = dir.filePath(u"LocalGameTool/7"_s);
+    const QString strOutside = dir.filePath(u"outside"_s);
+    ASSERT_TRUE(QDir().mkpath(strTool + u"/sub/deeper"_s));
+    ASSERT_TRUE(QDir().mkpath(strOutside));
+    ASSERT_TRUE(WriteFileBytes(strOutside + u"/keep"_s, "x"));
+    for (const QString& strFile : {u"/tool"_s, u"/.hidden"_s, u"/sub/a"_s, u"/sub/deeper/b"_s})
+        ASSERT_TRUE(WriteFileBytes(strTool + strFile, "x"));
+    QFile::setPermissions(strTool + u"/tool"_s, QFile::ReadOwner);
+    ASSERT_TRUE(QFile::link(strOutside, strTool + u"/linked"_s));
+
+    DeleteFolderContents(strTool);
+
+    EXPECT_TRUE(IsExistingFolder(strTool));
+    EXPECT_TRUE(QDir(strTool).isEmpty(QDir::AllEntries | QDir::Hidden | QDir::System |
+                                      QDir::NoDotAndDotDot));
+    EXPECT_TRUE(QFile::exists(strOutside + u"/keep"_s));
+}
+
+TEST(FolderPathTest, DeleteFolderContentsOfNothingDeletesNothing) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(WriteFileBytes(dir.filePath(u"keep"_s), "x"));
+    const QString strOld = QDir::currentPath();
+    ASSERT_TRUE(QDir::setCurrent(dir.path()));
+    DeleteFolderContents(QString());
+    DeleteFolderContents(dir.filePath(u"missing"_s));
+    QDir::setCurrent(strOld);
+    EXPECT_TRUE(QFile::exists(dir.filePath(u"keep"_s)));
 }
 
 } // namespace

@@ -1,4 +1,4 @@
-#include "desk/app/WebEnginePreparation.h"
+#include "desk/web/WebEnginePreparation.h"
 
 #include <QCoreApplication>
 

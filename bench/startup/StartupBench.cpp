@@ -1,0 +1,235 @@
+// Start-up of the desktop over a program directory with the catalog of 500 games: the time from
+// starting the process to its first window exposed and painted, and the resident memory then and
+// once start-up has settled. The desktop is its real main() with a probe linked in (see
+// StartupProbe.cpp); a bare Qt window started the same way gives the floor. Each runs under the
+// offscreen platform and under Xvfb.
+#include "bench/catalog/BenchCatalog.h"
+#include "desk/catalog/CatalogPaths.h"
+#include "tests/common/net/LocalHttpServer.h"
+
+#include <QBuffer>
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QFileInfo>
+#include <QImage>
+#include <QPainter>
+#include <QProcess>
+#include <benchmark/benchmark.h>
+
+#include <ctime>
+#include <unistd.h>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+qint64 MonotonicNs() {
+    timespec now{};
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    return qint64(now.tv_sec) * 1000000000 + now.tv_nsec;
+}
+
+QByteArray IconPng() {
+    QImage image(48, 48, QImage::Format_ARGB32);
+    image.fill(QColor(26, 119, 188));
+    QPainter(&image).fillRect(8, 8, 32, 32, Qt::white);
+    QByteArray baPng;
+    QBuffer buffer(&baPng);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    return baPng;
+}
+
+bool WriteFile(const QString& strPath, const QByteArray& baData) {
+    QFile file(strPath);
+    return file.open(QIODevice::WriteOnly | QIODevice::Truncate) &&
+           file.write(baData) == baData.size();
+}
+
+// The installation's files beside the programs, as the build staged them.
+bool CopyStagedFiles(const QString& strAppDir) {
+    const QString strStage = QStringLiteral(JOVRA_STAGE_DIR);
+    QDirIterator it(strStage, QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QFileInfo info(it.next());
+        const QString strTarget = strAppDir + QDir(strStage).relativeFilePath(info.filePath());
+        if (info.isDir()) {
+            QDir().mkpath(strTarget);
+        } else if (!info.isExecutable()) {
+            QFile::remove(strTarget);
+            if (!QFile::copy(info.filePath(), strTarget))
+                return false;
+        }
+    }
+    return true;
+}
+
+// BenchCatalog's program directory made a whole installation: staged files, real icons for what
+// the first views show, the desktop program, and settings pointing at a port that refuses, so
+// the server-link run fails at once as with the server down.
+class StartupInstallation {
+public:
+    StartupInstallation() {
+        const QString strAppDir = m_catalog.AppDir();
+        const QByteArray baIcon = IconPng();
+        bool bOk = CopyStagedFiles(strAppDir) && QDir().mkpath(strAppDir + u"ToolIcon"_s);
+        for (int g = 0; g < GAMES; ++g)
+            bOk = bOk && WriteFile(GameIconPath(strAppDir, FIRST_GAME + g), baIcon);
+        for (int t = 0; t < GENERAL_TOOLS; ++t)
+            bOk = bOk && WriteFile(ToolIconPath(strAppDir, 30000 + t), baIcon);
+        for (int m = 0; m < MY_ENTRIES; ++m)
+            bOk = bOk && WriteFile(ToolIconPath(strAppDir, 10000 + m * 7), baIcon);
+        const QString strHost = m_refusing.Url({});
+        const QString strIni =
+            u"[server]\naddress=127.0.0.1\nport=%1\n"
+            "[web]\nproduct=%2\ndownload=%2\nforum=%2\n"_s.arg(strHost.section(u':', 2), strHost);
+        bOk = bOk && WriteFile(strAppDir + u"jovra.ini"_s, strIni.toUtf8());
+        bOk = bOk && QFile::copy(QStringLiteral(STARTUP_DESK_PATH), strAppDir + u"Jovra_desk"_s);
+        m_bReady = bOk;
+    }
+
+    bool IsReady() const { return m_bReady; }
+    QString Program() const { return m_catalog.AppDir() + u"Jovra_desk"_s; }
+    QString ConfigHome() const { return m_catalog.AppDir() + u"config"_s; }
+
+private:
+    BenchCatalog m_catalog;
+    RefusingPort m_refusing;
+    bool m_bReady = false;
+};
+
+StartupInstallation& Installation() {
+    static StartupInstallation installation;
+    return installation;
+}
+
+// An X server of our own on a display number it picks.
+class XvfbDisplay {
+public:
+    XvfbDisplay() {
+        m_server.start(u"Xvfb"_s, {u"-displayfd"_s, u"1"_s, u"-nolisten"_s, u"tcp"_s, u"-screen"_s,
+                                   u"0"_s, u"1280x1024x24"_s});
+        if (m_server.waitForStarted(5000) && m_server.waitForReadyRead(10000))
+            m_strDisplay = u':' + QString::fromLatin1(m_server.readLine().trimmed());
+    }
+    ~XvfbDisplay() {
+        m_server.terminate();
+        m_server.waitForFinished(5000);
+    }
+
+    QString Display() const { return m_strDisplay; }
+
+private:
+    QProcess m_server;
+    QString m_strDisplay;
+};
+
+XvfbDisplay& Xvfb() {
+    static XvfbDisplay display;
+    return display;
+}
+
+enum Platform { Offscreen, X11 };
+
+struct ProbeFigures {
+    double dShownSeconds = 0;
+    double dShownCpuMs = 0;
+    double dShownMb = 0;
+    double dSettledMb = 0;
+    double dPeakMb = 0;
+};
+
+// One start of the program; false when it did not show a window and settle.
+bool RunProbe(const QString& strProgram, Platform platform, ProbeFigures& figures) {
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    if (platform == Offscreen) {
+        environment.insert(u"QT_QPA_PLATFORM"_s, u"offscreen"_s);
+    } else {
+        environment.insert(u"QT_QPA_PLATFORM"_s, u"xcb"_s);
+        environment.insert(u"DISPLAY"_s, Xvfb().Display());
+    }
+    environment.insert(u"JOVRA_INSTANCE"_s, u"jovra-startup-bench-%1"_s.arg(getpid()));
+    environment.insert(u"XDG_CONFIG_HOME"_s, Installation().ConfigHome());
+    QProcess process;
+    process.setProcessEnvironment(environment);
+    process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    const qint64 nStart = MonotonicNs();
+    process.start(strProgram, {});
+    if (!process.waitForFinished(60000)) {
+        process.kill();
+        process.waitForFinished();
+        return false;
+    }
+    bool bShown = false;
+    bool bSettled = false;
+    for (const QByteArray& baLine : process.readAllStandardOutput().split('\n')) {
+        const QList<QByteArray> fields = baLine.split(' ');
+        if (fields.size() == 4 && fields[0] == "shown") {
+            figures.dShownSeconds = double(fields[1].toLongLong() - nStart) / 1e9;
+            figures.dShownMb = fields[2].toDouble() / 1024;
+            figures.dShownCpuMs = fields[3].toDouble() / 1e6;
+            bShown = true;
+        } else if (fields.size() == 3 && fields[0] == "settled") {
+            figures.dSettledMb = fields[1].toDouble() / 1024;
+            figures.dPeakMb = fields[2].toDouble() / 1024;
+            bSettled = true;
+        }
+    }
+    return bShown && bSettled;
+}
+
+void RunStarts(benchmark::State& state, const QString& strProgram) {
+    const Platform platform = Platform(state.range(0));
+    if (platform == X11 && Xvfb().Display().isEmpty())
+        return state.SkipWithError("Xvfb did not start");
+    ProbeFigures total;
+    for (auto _ : state) {
+        ProbeFigures figures;
+        if (!RunProbe(strProgram, platform, figures))
+            return state.SkipWithError("the program did not show a window and settle");
+        state.SetIterationTime(figures.dShownSeconds);
+        total.dShownCpuMs += figures.dShownCpuMs;
+        total.dShownMb += figures.dShownMb;
+        total.dSettledMb += figures.dSettledMb;
+        total.dPeakMb += figures.dPeakMb;
+    }
+    state.SetLabel(platform == Offscreen ? "offscreen" : "Xvfb");
+    // CPU time of the started process until it showed: the part of the figure that load on the
+    // machine does not stretch.
+    state.counters["cpu_shown_ms"] =
+        benchmark::Counter(total.dShownCpuMs, benchmark::Counter::kAvgIterations);
+    state.counters["rss_shown_MB"] =
+        benchmark::Counter(total.dShownMb, benchmark::Counter::kAvgIterations);
+    state.counters["rss_settled_MB"] =
+        benchmark::Counter(total.dSettledMb, benchmark::Counter::kAvgIterations);
+    state.counters["rss_peak_MB"] =
+        benchmark::Counter(total.dPeakMb, benchmark::Counter::kAvgIterations);
+}
+
+void BM_DesktopStartup(benchmark::State& state) {
+    if (!Installation().IsReady())
+        return state.SkipWithError("the program directory could not be written");
+    RunStarts(state, Installation().Program());
+}
+BENCHMARK(BM_DesktopStartup)
+    ->Arg(Offscreen)
+    ->Arg(X11)
+    ->Iterations(5)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
+
+void BM_BareWindowStartup(benchmark::State& state) {
+    RunStarts(state, QStringLiteral(STARTUP_BARE_PATH));
+}
+BENCHMARK(BM_BareWindowStartup)
+    ->Arg(Offscreen)
+    ->Arg(X11)
+    ->Iterations(5)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+BENCHMARK_MAIN();

@@ -1,0 +1,175 @@
+#include "desk/download/CDownToolDlg.h"
+
+#include "common/platform/PngResource.h"
+#include "desk/download/ProgressBar.h"
+#include "desk/download/ToolDownloadTask.h"
+#include "desk/shell/DeskMessages.h"
+#include "desk/shell/PngButton.h"
+#include "desk/shell/SkinFrame.h"
+
+#include <QGuiApplication>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QPainter>
+#include <QScreen>
+#include <QTimerEvent>
+
+namespace {
+
+constexpr int BACKGROUND_PNG = 157;
+constexpr int CLOSE_PNG = 131;
+constexpr QSize WINDOW_SIZE(360, 200);
+constexpr QRect PROGRESS_RECT(QPoint(25, 70), PROGRESS_BAR_SIZE);
+constexpr int REFRESH_MS = 300;
+// Left of the position centred on the owner.
+constexpr int OWNER_OFFSET_X = -40;
+
+// The template's 8-point font at 96 dots per inch, in pixels like the rest of the skin.
+constexpr int FONT_PIXEL_SIZE = 11;
+
+const QString TITLE_PREFIX = QStringLiteral("正在下载：   ");
+
+} // namespace
+
+CDownToolDlg::CDownToolDlg(QWidget* pOwner, UserPrompts& prompts, const QString& strAppDir,
+                           const QString& strCodePage)
+    : QDialog(pOwner), m_prompts(prompts), m_strAppDir(strAppDir), m_strCodePage(strCodePage),
+      m_imgBackground(LoadPngResource(BACKGROUND_PNG)), m_pCancel(new PngButton(this)) {
+    setAttribute(Qt::WA_DeleteOnClose);
+    // The paint handler covers the whole window.
+    setAttribute(Qt::WA_OpaquePaintEvent);
+    QFont font = this->font();
+    font.setPixelSize(FONT_PIXEL_SIZE);
+    setFont(font);
+    setFixedSize(WINDOW_SIZE);
+    new CSkinFrame(this);
+    PlaceNextToOwner(pOwner);
+
+    m_pCancel->setObjectName(QStringLiteral("cancel"));
+    SetButtonImage(LoadPngResource(CLOSE_PNG), *m_pCancel);
+    m_pCancel->setGeometry(335, 8, 20, 20);
+    connect(m_pCancel, &PngButton::clicked, this, &CDownToolDlg::CancelDownload);
+
+    m_pTitle = AddLabel(QStringLiteral("title"), {}, QRect(28, 8, 150, 20));
+    QPalette titlePalette = m_pTitle->palette();
+    titlePalette.setColor(QPalette::WindowText, Qt::white);
+    m_pTitle->setPalette(titlePalette);
+    m_pTitle->hide();
+
+    m_pSpeed = AddLabel(QStringLiteral("speed"), QStringLiteral("速度：100 KB/S   已完成 15%"),
+                        QRect(28, 120, 260, 20));
+    m_pSize = AddLabel(QStringLiteral("size"), QStringLiteral("文件大小：25,345KB  已下载3,567KB"),
+                       QRect(28, 142, 260, 20));
+    for (QLabel* pFigures : {m_pSpeed, m_pSize}) {
+        QPalette palette = pFigures->palette();
+        palette.setColor(QPalette::Window, Qt::white);
+        palette.setColor(QPalette::WindowText, QColor(10, 10, 10));
+        pFigures->setPalette(palette);
+        pFigures->setAutoFillBackground(true);
+    }
+}
+
+CDownToolDlg::~CDownToolDlg() {
+    if (m_pTask)
+        m_pTask->Cancel();
+}
+
+QLabel* CDownToolDlg::AddLabel(const QString& strName, const QString& strText, const QRect& rc) {
+    auto* pLabel = new QLabel(strText, this);
+    pLabel->setObjectName(strName);
+    pLabel->setGeometry(rc);
+    // Static texts let the pointer through, so the title line drags the window like the band.
+    pLabel->setAttribute(Qt::WA_TransparentForMouseEvents);
+    return pLabel;
+}
+
+void CDownToolDlg::PlaceNextToOwner(QWidget* pOwner) {
+    QRect rcAround;
+    if (pOwner)
+        rcAround = pOwner->window()->frameGeometry();
+    else if (const QScreen* pScreen = QGuiApplication::primaryScreen())
+        rcAround = pScreen->availableGeometry();
+    const QPoint ptCentred =
+        rcAround.topLeft() + QPoint((rcAround.width() - WINDOW_SIZE.width()) / 2,
+                                    (rcAround.height() - WINDOW_SIZE.height()) / 2);
+    move(ptCentred + QPoint(OWNER_OFFSET_X, 0));
+}
+
+void CDownToolDlg::StartDownload(const CGameTool& tool) {
+    if (m_pTask)
+        return;
+    CToolDownloadSetup setup;
+    setup.m_strAppDir = m_strAppDir;
+    setup.m_strCodePage = m_strCodePage;
+    setup.m_pPrompts = &m_prompts;
+    setup.m_pOwner = parent();
+    setup.m_pWindow = this;
+    m_pTask = std::make_shared<CToolDownloadTask>(tool, std::move(setup));
+
+    m_pTitle->setText(TITLE_PREFIX + tool.m_strTitle);
+    m_pTitle->show();
+    // A worker that cannot start leaves the window as a failed download does.
+    StartDownloadWorker(m_pTask);
+    m_timerRefresh.start(REFRESH_MS, this);
+}
+
+qintptr CDownToolDlg::OnDeskMessage(int nMessage, qintptr, qintptr) {
+    if (nMessage == WM_DESK_DOWNLOADEND)
+        CancelDownload();
+    return 0;
+}
+
+bool CDownToolDlg::event(QEvent* pEvent) {
+    return DispatchDeskMessage(pEvent, this) || QDialog::event(pEvent);
+}
+
+void CDownToolDlg::CancelDownload() {
+    if (m_pTask)
+        m_pTask->Cancel();
+    close();
+}
+
+void CDownToolDlg::RefreshFigures() {
+    if (!m_pTask)
+        return;
+    const CDownloadFigures figures = m_pTask->Figures();
+    m_pSpeed->setText(SpeedText(figures));
+    m_pSize->setText(SizeText(figures));
+    repaint(PROGRESS_RECT);
+    // The last figures stay, even while the last partial KB still arrives.
+    if (IsDownloadShownComplete(figures))
+        m_timerRefresh.stop();
+}
+
+void CDownToolDlg::timerEvent(QTimerEvent* pEvent) {
+    if (pEvent->timerId() == m_timerRefresh.timerId())
+        RefreshFigures();
+    else
+        QDialog::timerEvent(pEvent);
+}
+
+// Composed off-screen and copied in one step, so the bar does not flicker.
+void CDownToolDlg::paintEvent(QPaintEvent*) {
+    QImage imgWindow(size(), QImage::Format_ARGB32_Premultiplied);
+    imgWindow.fill(Qt::black);
+    {
+        QPainter painter(&imgWindow);
+        painter.drawImage(0, 0, m_imgBackground);
+        const qint64 nPerMille = m_pTask ? m_pTask->Figures().m_nPerMille : 0;
+        painter.drawImage(PROGRESS_RECT, ProgressBarImage(nPerMille));
+    }
+    QPainter(this).drawImage(0, 0, imgWindow);
+}
+
+// Enter and Esc do nothing in this window.
+void CDownToolDlg::keyPressEvent(QKeyEvent* pEvent) {
+    switch (pEvent->key()) {
+    case Qt::Key_Escape:
+    case Qt::Key_Enter:
+    case Qt::Key_Return:
+        pEvent->accept();
+        return;
+    default:
+        QDialog::keyPressEvent(pEvent);
+    }
+}

@@ -1,0 +1,44 @@
+#include "desk/download/DownloadFigures.h"
+
+#include <QtNumeric>
+
+namespace {
+
+qint64 PerMille(qint64 nReceived, qint64 nTotal) {
+    if (nTotal <= 0 || nReceived <= 0)
+        return 0;
+    if (nReceived >= nTotal)
+        return 1000;
+    qint64 nScaled = 0;
+    if (!qMulOverflow(nReceived, qint64(1000), &nScaled))
+        return nScaled / nTotal;
+    // Sizes beyond what received × 1000 can hold.
+    return nReceived / (nTotal / 1000);
+}
+
+} // namespace
+
+CDownloadFigures MakeDownloadFigures(qint64 nReceived, qint64 nTotal, qint64 nElapsedSeconds) {
+    CDownloadFigures figures;
+    figures.m_nPerMille = PerMille(nReceived, nTotal);
+    figures.m_nTotalKb = nTotal > 0 ? nTotal >> 10 : 0;
+    figures.m_nDownloadedKb = nReceived > 0 ? nReceived >> 10 : 0;
+    figures.m_nSpeed = nElapsedSeconds > 0 ? figures.m_nDownloadedKb / nElapsedSeconds : 0;
+    return figures;
+}
+
+QString SpeedText(const CDownloadFigures& figures) {
+    return QStringLiteral("速度： %1 KB/S  已完成 %2 ％")
+        .arg(figures.m_nSpeed, 4)
+        .arg(figures.m_nPerMille / 10, 2);
+}
+
+QString SizeText(const CDownloadFigures& figures) {
+    return QStringLiteral("文件大小：%1 KB，已下载 %2 KB")
+        .arg(figures.m_nTotalKb, 6)
+        .arg(figures.m_nDownloadedKb, 6);
+}
+
+bool IsDownloadShownComplete(const CDownloadFigures& figures) {
+    return figures.m_nTotalKb != 0 && figures.m_nTotalKb == figures.m_nDownloadedKb;
+}

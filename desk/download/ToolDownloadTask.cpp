@@ -1,0 +1,91 @@
+#include "desk/download/ToolDownloadTask.h"
+
+#include "common/platform/CodePage.h"
+#include "common/platform/DeskMessage.h"
+#include "common/zip/ExtractPackage.h"
+#include "desk/catalog/CatalogPaths.h"
+#include "desk/download/LaunchProgram.h"
+#include "desk/download/ToolProgram.h"
+#include "desk/shell/DeskMessages.h"
+
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+
+#include <system_error>
+#include <thread>
+
+CToolDownloadTask::CToolDownloadTask(const CGameTool& tool, CToolDownloadSetup setup)
+    : m_tool(tool), m_setup(std::move(setup)), m_download(m_setup.m_downloadOptions) {}
+
+void CToolDownloadTask::DownloadWorker() {
+    const QString strDownloadDir = m_setup.m_strAppDir + QStringLiteral("ToolDownload/");
+    const QString strPackage =
+        strDownloadDir + QString::number(m_tool.m_nId) + QStringLiteral(".zip");
+    QDir().mkpath(strDownloadDir);
+    if (DownloadPackage(strPackage) && !IsCancelled())
+        InstallPackage(strPackage);
+    m_bFinished = true;
+}
+
+bool CToolDownloadTask::DownloadPackage(const QString& strPackage) {
+    // Written in place, so that a cancelled or failed transfer leaves what had arrived.
+    QFile file(strPackage);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Unbuffered))
+        return false;
+    const qint64 nStart = QDateTime::currentSecsSinceEpoch();
+    const HttpDownload::Result result = m_download.Run(
+        m_tool.m_strUrl,
+        [&file](QByteArrayView block) {
+            return file.write(block.data(), block.size()) == block.size();
+        },
+        [this, nStart](qint64 nReceived, qint64 nTotal) {
+            const qint64 nElapsed = QDateTime::currentSecsSinceEpoch() - nStart;
+            SetFigures(MakeDownloadFigures(nReceived, nTotal, nElapsed));
+            return !IsCancelled();
+        });
+    file.close();
+    return result.Ok();
+}
+
+void CToolDownloadTask::InstallPackage(const QString& strPackage) {
+    QString strToolFolder = ToolFolderPath(m_setup.m_strAppDir, m_tool.m_nId);
+    strToolFolder.chop(1);
+    const QString strCodePage = m_setup.m_strCodePage;
+    if (!ExtractPackage(
+            strPackage, strToolFolder, true,
+            [strCodePage](const QByteArray& name) { return FromCodePage(name, strCodePage); }) ||
+        IsCancelled())
+        return;
+
+    const QString strProgram = ToolProgramPath(strToolFolder, m_tool.m_strExeName);
+    if (!strProgram.isEmpty())
+        MakeOwnerExecutable(strToolFolder, strProgram);
+    SendDeskMessage(m_setup.m_pOwner, WM_DESK_DOWNLOADED, 0, reinterpret_cast<qintptr>(&m_tool));
+    LaunchProgram(strProgram, *m_setup.m_pPrompts, m_setup.m_pWindow);
+    SendDeskMessage(m_setup.m_pWindow, WM_DESK_DOWNLOADEND);
+}
+
+void CToolDownloadTask::Cancel() {
+    m_bCancelled = true;
+    m_download.Cancel();
+}
+
+CDownloadFigures CToolDownloadTask::Figures() const {
+    std::lock_guard lock(m_mutex);
+    return m_figures;
+}
+
+void CToolDownloadTask::SetFigures(const CDownloadFigures& figures) {
+    std::lock_guard lock(m_mutex);
+    m_figures = figures;
+}
+
+bool StartDownloadWorker(const std::shared_ptr<CToolDownloadTask>& pTask) {
+    try {
+        std::thread([pTask] { pTask->DownloadWorker(); }).detach();
+    } catch (const std::system_error&) {
+        return false;
+    }
+    return true;
+}

@@ -1,0 +1,3 @@
+#include "desk/shell/Popups.h"
+
+QHash<quint32, quint32> g_popups;

@@ -1,0 +1,27 @@
+#include "desk/web/WebPopups.h"
+
+#include "desk/web/WebPopupBoxes.h"
+
+namespace {
+
+QWidget* Show(CWebPopup* pPopup) {
+    pPopup->show();
+    return pPopup;
+}
+
+} // namespace
+
+QWidget* OpenWebPopup(int nType, const QString& strTitle, const QString& strUrl, quint32 nEntryId,
+                      QObject* pOwner, const QString& strProductHost) {
+    const CWebPopupRequest request{strTitle, strUrl, nEntryId, pOwner, strProductHost};
+    if (nType == SMALL_WEB_POPUP_TYPE)
+        return Show(new CDiaBox(request));
+    if (nType == LARGE_WEB_POPUP_TYPE)
+        return Show(new CDialogBigBox(request));
+    return nullptr;
+}
+
+QWidget* ShowIntroPopup(const QString& strTitle, const QString& strUrl,
+                        const QString& strProductHost) {
+    return Show(new CDiaBox({strTitle, strUrl, 0, nullptr, strProductHost}));
+}

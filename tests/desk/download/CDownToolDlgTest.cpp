@@ -1,0 +1,357 @@
+#include "desk/download/CDownToolDlg.h"
+
+#include "common/platform/DeskMessage.h"
+#include "common/platform/ScriptedUserPrompts.h"
+#include "desk/download/DownloadFigures.h"
+#include "desk/download/ToolDownloadTask.h"
+#include "desk/shell/DeskMessages.h"
+#include "desk/shell/PngButton.h"
+#include "desk/shell/SkinFrame.h"
+#include "tests/common/net/LocalHttpServer.h"
+#include "tests/common/zip/ZipFixture.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QLabel>
+#include <QPointer>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <condition_variable>
+#include <mutex>
+
+namespace {
+
+// The main window's side: keeps the record of every WM_DESK_DOWNLOADED.
+class COwnerWindow : public QWidget, public CDeskMessageReceiver {
+public:
+    QList<CGameTool> m_installed;
+
+    qintptr OnDeskMessage(int nMessage, qintptr, qintptr lParam) override {
+        if (nMessage == WM_DESK_DOWNLOADED)
+            m_installed.append(*reinterpret_cast<const CGameTool*>(lParam));
+        return 0;
+    }
+
+protected:
+    bool event(QEvent* pEvent) override {
+        return DispatchDeskMessage(pEvent, this) || QWidget::event(pEvent);
+    }
+};
+
+// Announces nTotal bytes, sends the first nSent, then holds the connection until shutdown.
+void ServeStalled(LocalHttpServer& server, const std::string& strPath, size_t nTotal,
+                  size_t nSent) {
+    server.Routes().Get(
+        strPath, [&server, nTotal, nSent](const httplib::Request&, httplib::Response& response) {
+            response.set_content_provider(
+                nTotal, "application/zip",
+                [&server, nSent](size_t nOffset, size_t, httplib::DataSink& sink) {
+                    if (nOffset == 0)
+                        return sink.write(std::string(nSent, 'z').data(), nSent);
+                    server.WaitForShutdown();
+                    return false;
+                });
+        });
+}
+
+class DownToolDlgTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(m_dir.isValid());
+        m_strAppDir = m_dir.filePath(QStringLiteral("Jovra Desk")) + u'/';
+        ASSERT_TRUE(QDir().mkpath(m_strAppDir));
+        m_owner.setGeometry(100, 80, 800, 600);
+        m_owner.show();
+    }
+
+    // A package as tools come: everything in one top folder, the program without execute bits.
+    QByteArray ToolPackage(const QByteArray& script = "#!/bin/sh\npwd > started.txt\n") {
+        const QString strZip = m_dir.filePath(QStringLiteral("made.zip"));
+        QFile::remove(strZip);
+        FixtureEntry program, readme;
+        program.name = "Tool/run.sh";
+        program.data = script;
+        readme.name = "Tool/data/readme.txt";
+        readme.data = "readme";
+        EXPECT_TRUE(WriteZip(strZip, {FolderEntry("Tool/"), program, readme}));
+        return ReadFileBytes(strZip);
+    }
+
+    void Serve(const std::string& strPath, const QByteArray& bytes) {
+        m_server.Routes().Get(strPath, [bytes](const httplib::Request&, httplib::Response& r) {
+            r.set_content(bytes.toStdString(), "application/zip");
+        });
+    }
+
+    CGameTool Tool(int nId, const QString& strPath,
+                   const QString& strExeName = QStringLiteral("run.sh")) const {
+        CGameTool tool;
+        tool.m_nId = nId;
+        tool.m_strTitle = QStringLiteral("工具%1").arg(nId);
+        tool.m_strUrl = m_server.Url(strPath);
+        tool.m_strExeName = strExeName;
+        return tool;
+    }
+
+    QPointer<CDownToolDlg> Open(const CGameTool& tool) {
+        auto* pDialog = new CDownToolDlg(&m_owner, m_prompts, m_strAppDir, QStringLiteral("GBK"));
+        pDialog->show();
+        pDialog->StartDownload(tool);
+        return pDialog;
+    }
+
+    static bool WaitFinished(const std::shared_ptr<const CToolDownloadTask>& pTask) {
+        return pTask && QTest::qWaitFor([&] { return pTask->IsFinished(); }, 30000);
+    }
+
+    static bool WaitGone(const QPointer<CDownToolDlg>& pDialog) {
+        return QTest::qWaitFor([&] { return pDialog.isNull(); }, 30000);
+    }
+
+    static QString Text(CDownToolDlg* pDialog, const char* pszName) {
+        const auto* pLabel = pDialog->findChild<QLabel*>(QString::fromLatin1(pszName));
+        return pLabel ? pLabel->text() : QStringLiteral("<no label>");
+    }
+
+    QString AppPath(const QString& strRelative) const { return m_strAppDir + strRelative; }
+
+    QTemporaryDir m_dir;
+    QString m_strAppDir;
+    LocalHttpServer m_server;
+    ScriptedUserPrompts m_prompts;
+    COwnerWindow m_owner;
+};
+
+TEST_F(DownToolDlgTest, WindowLayoutBeforeTheFirstRefresh) {
+    ASSERT_TRUE(m_server.Start());
+    QPointer<CDownToolDlg> pDialog = Open(Tool(3, QStringLiteral("/none.zip")));
+    const auto pTask = pDialog->Task();
+
+    EXPECT_EQ(pDialog->size(), QSize(360, 200));
+    const QRect rcOwner = m_owner.frameGeometry();
+    EXPECT_EQ(pDialog->pos(), rcOwner.topLeft() + QPoint((rcOwner.width() - 360) / 2 - 40,
+                                                         (rcOwner.height() - 200) / 2));
+    EXPECT_TRUE(pDialog->isWindow());
+    EXPECT_EQ(pDialog->parentWidget(), &m_owner);
+
+    EXPECT_EQ(Text(pDialog, "title"), QStringLiteral("正在下载：   工具3"));
+    EXPECT_EQ(Text(pDialog, "speed"), QStringLiteral("速度：100 KB/S   已完成 15%"));
+    EXPECT_EQ(Text(pDialog, "size"), QStringLiteral("文件大小：25,345KB  已下载3,567KB"));
+    const struct {
+        const char* pszName;
+        QRect rc;
+    } controls[] = {{"title", {28, 8, 150, 20}},
+                    {"speed", {28, 120, 260, 20}},
+                    {"size", {28, 142, 260, 20}},
+                    {"cancel", {335, 8, 20, 20}}};
+    for (const auto& control : controls) {
+        const auto* pControl = pDialog->findChild<QWidget*>(QString::fromLatin1(control.pszName));
+        ASSERT_NE(pControl, nullptr) << control.pszName;
+        EXPECT_EQ(pControl->geometry(), control.rc) << control.pszName;
+        EXPECT_TRUE(pControl->isVisible()) << control.pszName;
+    }
+    // The title line lies in the drag band and drags; the close button keeps its clicks.
+    EXPECT_TRUE(HitTestDragBand(pDialog, QPoint(40, 15)));
+    EXPECT_FALSE(HitTestDragBand(pDialog, QPoint(340, 15)));
+
+    QTest::keyClick(pDialog, Qt::Key_Escape);
+    QTest::keyClick(pDialog, Qt::Key_Return);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    ASSERT_FALSE(pDialog.isNull());
+    EXPECT_TRUE(pDialog->isVisible());
+    EXPECT_TRUE(WaitFinished(pTask));
+}
+
+TEST_F(DownToolDlgTest, ToolIsDownloadedUnpackedReportedAndStarted) {
+    Serve("/tools/7.zip", ToolPackage());
+    ASSERT_TRUE(m_server.Start());
+    ASSERT_FALSE(QFileInfo::exists(AppPath(QStringLiteral("ToolDownload"))));
+
+    const CGameTool tool = Tool(7, QStringLiteral("/tools/7.zip"));
+    QPointer<CDownToolDlg> pDialog = Open(tool);
+    const auto pTask = pDialog->Task();
+    ASSERT_TRUE(WaitGone(pDialog));
+    ASSERT_TRUE(WaitFinished(pTask));
+
+    EXPECT_EQ(ReadFileBytes(AppPath(QStringLiteral("ToolDownload/7.zip"))), ToolPackage());
+    EXPECT_EQ(m_owner.m_installed, QList{tool});
+    EXPECT_TRUE(m_prompts.MessagePrompts().isEmpty());
+
+    // The program ran in its own folder.
+    const QString strMarker = AppPath(QStringLiteral("LocalGameTool/7/started.txt"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return QFileInfo(strMarker).size() > 0; }, 30000));
+    EXPECT_EQ(QDir(QString::fromLocal8Bit(ReadFileBytes(strMarker)).trimmed()).canonicalPath(),
+              QDir(AppPath(QStringLiteral("LocalGameTool/7"))).canonicalPath());
+    EXPECT_EQ(TreeBelow(AppPath(QStringLiteral("LocalGameTool/7"))),
+              (QStringList{QStringLiteral("data"), QStringLiteral("data/readme.txt"),
+                           QStringLiteral("run.sh"), QStringLiteral("started.txt")}));
+}
+
+TEST_F(DownToolDlgTest, ProgramOutsideTheToolFolderIsNotStarted) {
+    Serve("/tools/5.zip", ToolPackage());
+    ASSERT_TRUE(m_server.Start());
+
+    const CGameTool tool = Tool(5, QStringLiteral("/tools/5.zip"), QStringLiteral("../5/run.sh"));
+    QPointer<CDownToolDlg> pDialog = Open(tool);
+    const auto pTask = pDialog->Task();
+    ASSERT_TRUE(WaitGone(pDialog));
+    ASSERT_TRUE(WaitFinished(pTask));
+
+    // Installed all the same, as when a program cannot start; the user is told.
+    EXPECT_EQ(m_owner.m_installed, QList{tool});
+    ASSERT_EQ(m_prompts.MessagePrompts().size(), 1);
+    EXPECT_EQ(m_prompts.MessagePrompts().constFirst().strText,
+              QStringLiteral("程序无法运行，请检查文件是否完整"));
+    EXPECT_FALSE(QFile::permissions(AppPath(QStringLiteral("LocalGameTool/5/run.sh")))
+                     .testFlag(QFileDevice::ExeOwner));
+}
+
+TEST_F(DownToolDlgTest, FailuresLeaveTheWindowOpenAndTheOwnerUninformed) {
+    Serve("/broken.zip", "this is no zip archive");
+    Serve("/tools/6.zip", ToolPackage());
+    ASSERT_TRUE(m_server.Start());
+    // The package's own name taken by a folder: it cannot be written.
+    ASSERT_TRUE(QDir().mkpath(AppPath(QStringLiteral("ToolDownload/6.zip"))));
+
+    const struct {
+        const char* szCase;
+        CGameTool tool;
+    } cases[] = {
+        {"HTTP 404", Tool(4, QStringLiteral("/missing.zip"))},
+        {"no zip archive", Tool(5, QStringLiteral("/broken.zip"))},
+        {"package cannot be written", Tool(6, QStringLiteral("/tools/6.zip"))},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.szCase);
+        QPointer<CDownToolDlg> pDialog = Open(c.tool);
+        const auto pTask = pDialog->Task();
+        ASSERT_TRUE(WaitFinished(pTask));
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        ASSERT_FALSE(pDialog.isNull());
+        EXPECT_TRUE(pDialog->isVisible());
+        EXPECT_TRUE(m_owner.m_installed.isEmpty());
+        EXPECT_TRUE(m_prompts.MessagePrompts().isEmpty());
+        const QString strFolder = QStringLiteral("LocalGameTool/%1").arg(c.tool.m_nId);
+        EXPECT_TRUE(TreeBelow(AppPath(strFolder)).isEmpty());
+        pDialog->close();
+        EXPECT_TRUE(WaitGone(pDialog));
+    }
+}
+
+TEST_F(DownToolDlgTest, CancelKeepsThePartialPackageAndUnpacksNothing) {
+    ServeStalled(m_server, "/slow/9.zip", 65536, 4096);
+    ASSERT_TRUE(m_server.Start());
+
+    QPointer<CDownToolDlg> pDialog = Open(Tool(9, QStringLiteral("/slow/9.zip")));
+    const auto pTask = pDialog->Task();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return pTask->Figures().m_nDownloadedKb == 4; }, 30000));
+    auto* pCancel = pDialog->findChild<PngButton*>(QStringLiteral("cancel"));
+    ASSERT_NE(pCancel, nullptr);
+    QTest::mouseClick(pCancel, Qt::LeftButton);
+
+    // The window goes at once; the worker ends by itself afterwards.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(pDialog.isNull());
+    ASSERT_TRUE(WaitFinished(pTask));
+    EXPECT_TRUE(pTask->IsCancelled());
+    EXPECT_EQ(QFileInfo(AppPath(QStringLiteral("ToolDownload/9.zip"))).size(), 4096);
+    EXPECT_FALSE(QFileInfo::exists(AppPath(QStringLiteral("LocalGameTool/9"))));
+    EXPECT_TRUE(m_owner.m_installed.isEmpty());
+}
+
+TEST_F(DownToolDlgTest, FiguresAndBarAtHalfway) {
+    ServeStalled(m_server, "/half/10.zip", 10240, 5120);
+    ASSERT_TRUE(m_server.Start());
+
+    QPointer<CDownToolDlg> pDialog = Open(Tool(10, QStringLiteral("/half/10.zip")));
+    const auto pTask = pDialog->Task();
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            return Text(pDialog, "size") == QStringLiteral("文件大小：    10 KB，已下载      5 KB");
+        },
+        30000));
+    EXPECT_TRUE(Text(pDialog, "speed").endsWith(QStringLiteral("KB/S  已完成 50 ％")));
+
+    // The bar of 308 × 23 at (25, 70) is filled over its left 154 pixels.
+    const QImage image = pDialog->grab().toImage();
+    const auto Near = [&](int x, int y, QRgb rgbExpected, int nTolerance = 8) {
+        const QRgb rgb = image.pixel(x, y);
+        return qAbs(qRed(rgb) - qRed(rgbExpected)) <= nTolerance &&
+               qAbs(qGreen(rgb) - qGreen(rgbExpected)) <= nTolerance &&
+               qAbs(qBlue(rgb) - qBlue(rgbExpected)) <= nTolerance;
+    };
+    const auto IsBlue = [&](int x, int y) {
+        const QRgb rgb = image.pixel(x, y);
+        return qBlue(rgb) > qRed(rgb) + 40;
+    };
+    const auto IsGrey = [&](int x, int y) {
+        const QRgb rgb = image.pixel(x, y);
+        return qRed(rgb) == qGreen(rgb) && qGreen(rgb) == qBlue(rgb);
+    };
+    EXPECT_TRUE(Near(25, 70, 0x79B7E0));
+    EXPECT_TRUE(Near(25, 92, 0x1E5A8C));
+    EXPECT_TRUE(Near(332, 70, 0xDCDCDC));
+    EXPECT_TRUE(Near(332, 92, 0x646464));
+    for (int y = 70; y < 93; ++y) {
+        EXPECT_TRUE(IsBlue(25, y)) << y;
+        EXPECT_TRUE(IsBlue(178, y)) << y;
+        EXPECT_TRUE(IsGrey(179, y)) << y;
+    }
+    // The upper half darkens downwards to its own end colour, the lower half starts lighter.
+    EXPECT_TRUE(Near(100, 80, 0x3D91D5));
+    EXPECT_TRUE(Near(100, 81, 0x3A8AD1, 12));
+
+    pDialog->close();
+    ASSERT_TRUE(WaitFinished(pTask));
+}
+
+TEST_F(DownToolDlgTest, TwoDownloadsRunSideBySide) {
+    std::mutex mutex;
+    std::condition_variable cvArrived;
+    int nArrived = 0;
+    bool bTogether = true;
+    const QByteArray package = ToolPackage();
+    for (const std::string strPath : {"/pair/11.zip", "/pair/12.zip"}) {
+        m_server.Routes().Get(strPath, [&, package](const httplib::Request&, httplib::Response& r) {
+            std::unique_lock lock(mutex);
+            ++nArrived;
+            cvArrived.notify_all();
+            // Each answer waits for the other request, so one download alone cannot finish.
+            if (!cvArrived.wait_for(lock, std::chrono::seconds(30), [&] { return nArrived == 2; }))
+                bTogether = false;
+            r.set_content(package.toStdString(), "application/zip");
+        });
+    }
+    ASSERT_TRUE(m_server.Start());
+
+    const CGameTool first = Tool(11, QStringLiteral("/pair/11.zip"));
+    const CGameTool second = Tool(12, QStringLiteral("/pair/12.zip"));
+    QPointer<CDownToolDlg> pFirst = Open(first);
+    QPointer<CDownToolDlg> pSecond = Open(second);
+    const auto pFirstTask = pFirst->Task();
+    const auto pSecondTask = pSecond->Task();
+    ASSERT_TRUE(WaitFinished(pFirstTask));
+    ASSERT_TRUE(WaitFinished(pSecondTask));
+    EXPECT_TRUE(WaitGone(pFirst));
+    EXPECT_TRUE(WaitGone(pSecond));
+
+    {
+        std::lock_guard lock(mutex);
+        EXPECT_TRUE(bTogether);
+    }
+    EXPECT_EQ(m_owner.m_installed.size(), 2);
+    EXPECT_TRUE(m_owner.m_installed.contains(first));
+    EXPECT_TRUE(m_owner.m_installed.contains(second));
+    for (const QString& strId : {QStringLiteral("11"), QStringLiteral("12")}) {
+        EXPECT_EQ(ReadFileBytes(AppPath(QStringLiteral("ToolDownload/%1.zip").arg(strId))),
+                  package);
+        const QString strMarker =
+            AppPath(QStringLiteral("LocalGameTool/%1/started.txt").arg(strId));
+        EXPECT_TRUE(QTest::qWaitFor([&] { return QFileInfo(strMarker).size() > 0; }, 30000));
+    }
+}
+
+} // namespace
