@@ -1,6 +1,7 @@
 #include "update/UpdateTask.h"
 
 #include "common/ini/ProfileFile.h"
+#include "common/net/DownloadShare.h"
 #include "common/platform/CodePage.h"
 #include "common/platform/ShellOpen.h"
 #include "common/platform/UserPrompts.h"
@@ -8,7 +9,6 @@
 #include "desk/serverlink/UpdateDescriptor.h"
 #include "desk/shell/UserConfig.h"
 #include "update/DesktopProcess.h"
-#include "update/DownloadProgress.h"
 #include "update/PackageName.h"
 
 #include <QEventLoop>
@@ -110,7 +110,7 @@ bool CUpdateTask::DownloadClientPackage(const QString& strUrl) {
     const HttpDownload::Result result =
         m_download.RunToFile(strUrl, m_context.m_strProgramDir + m_strPackageName,
                              [this](qint64 nReceived, qint64 nTotal) {
-                                 SetProgress(DownloadPercent(nReceived, nTotal));
+                                 SetProgress(int(DownloadShare(nReceived, nTotal, 100)));
                                  return !IsCancelled();
                              });
     return result.Ok();

@@ -1,26 +1,10 @@
 #include "desk/download/DownloadFigures.h"
 
-#include <QtNumeric>
-
-namespace {
-
-qint64 PerMille(qint64 nReceived, qint64 nTotal) {
-    if (nTotal <= 0 || nReceived <= 0)
-        return 0;
-    if (nReceived >= nTotal)
-        return 1000;
-    qint64 nScaled = 0;
-    if (!qMulOverflow(nReceived, qint64(1000), &nScaled))
-        return nScaled / nTotal;
-    // Sizes beyond what received × 1000 can hold.
-    return nReceived / (nTotal / 1000);
-}
-
-} // namespace
+#include "common/net/DownloadShare.h"
 
 CDownloadFigures MakeDownloadFigures(qint64 nReceived, qint64 nTotal, qint64 nElapsedSeconds) {
     CDownloadFigures figures;
-    figures.m_nPerMille = PerMille(nReceived, nTotal);
+    figures.m_nPerMille = DownloadShare(nReceived, nTotal, 1000);
     figures.m_nTotalKb = nTotal > 0 ? nTotal >> 10 : 0;
     figures.m_nDownloadedKb = nReceived > 0 ? nReceived >> 10 : 0;
     figures.m_nSpeed = nElapsedSeconds > 0 ? figures.m_nDownloadedKb / nElapsedSeconds : 0;

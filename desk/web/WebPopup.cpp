@@ -10,6 +10,7 @@
 #include "desk/web/LoadingPage.h"
 
 #include <QIcon>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QPainter>
 #include <QPixmap>
@@ -61,6 +62,12 @@ CWebPopup::CWebPopup(const CWebPopupLayout& layout, const CWebPopupRequest& requ
 
     m_pBrowser = new CHtmlCtrl(this);
     m_pBrowser->setGeometry(layout.m_rcBrowser);
+    // The page would take Esc for itself, and hand it back only when it cares not; the popup
+    // closes on it at once. The view's input widget exists once a page has loaded.
+    connect(m_pBrowser, &QWebEngineView::loadFinished, this, [this] {
+        if (QWidget* pInput = m_pBrowser->focusProxy())
+            pInput->installEventFilter(this);
+    });
     m_pBrowser->Navigate(
         LoadingPageUrl(request.m_strProductHost, RemoveHttpPrefixes(request.m_strTarget)));
 }
@@ -84,6 +91,15 @@ PngButton* CWebPopup::AddButton(const QString& strName, int nPng, const QRect& r
 void CWebPopup::OnCloseButton() {
     SendDeskMessage(m_pOwner, WM_DESK_POPUPCLOSED, 0, m_nEntryId);
     close();
+}
+
+bool CWebPopup::eventFilter(QObject* pWatched, QEvent* pEvent) {
+    if (pEvent->type() == QEvent::KeyPress &&
+        static_cast<QKeyEvent*>(pEvent)->key() == Qt::Key_Escape) {
+        reject();
+        return true;
+    }
+    return QDialog::eventFilter(pWatched, pEvent);
 }
 
 void CWebPopup::paintEvent(QPaintEvent*) {

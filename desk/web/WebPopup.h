@@ -48,6 +48,7 @@ protected:
     CWebPopup(const CWebPopupLayout& layout, const CWebPopupRequest& request, QWidget* pParent);
 
     void paintEvent(QPaintEvent* pEvent) override;
+    bool eventFilter(QObject* pWatched, QEvent* pEvent) override;
 
 private:
     PngButton* AddButton(const QString& strName, int nPng, const QRect& rcPlace);

@@ -1,11 +1,11 @@
 #include "update/UpdateTask.h"
+#include "common/net/DownloadShare.h"
 #include "common/platform/ScriptedUserPrompts.h"
 #include "desk/serverlink/UpdateDescriptor.h"
 #include "tests/common/net/LocalHttpServer.h"
 #include "tests/server/ServerHarness.h"
 #include "tests/update/ClientPackage.h"
 #include "tests/update/ProgramFolder.h"
-#include "update/DownloadProgress.h"
 #include "update/PackageName.h"
 
 #include <gtest/gtest.h>
@@ -24,7 +24,7 @@ const QString TEXT_UPDATE_FAILED = u"更新失败，请重新启动Jovra客户�
 const QString TEXT_RESTARTING = u"更新完毕，正在重新启动Jovra客户端!"_s;
 const QString PACKAGE_NAME = u"JovraClient-2.0.0.zip"_s;
 
-TEST(DownloadPercentTest, TruncatesAndStaysAtZeroWhileTheSizeIsUnknown) {
+TEST(DownloadShareTest, PercentTruncatesAndStaysAtZeroWhileTheSizeIsUnknown) {
     const struct {
         qint64 nReceived;
         qint64 nTotal;
@@ -41,7 +41,7 @@ TEST(DownloadPercentTest, TruncatesAndStaysAtZeroWhileTheSizeIsUnknown) {
         {INT64_MAX, INT64_MAX, 100},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(DownloadPercent(c.nReceived, c.nTotal), c.nExpected)
+        EXPECT_EQ(DownloadShare(c.nReceived, c.nTotal, 100), c.nExpected)
             << c.nReceived << " of " << c.nTotal;
 }
 
