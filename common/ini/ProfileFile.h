@@ -35,6 +35,9 @@ public:
 
     // Writes the file when something changed; a failed save leaves the old file whole.
     bool Save();
+    bool IsDirty() const { return m_bDirty; }
+    // The whole file as Save() writes it.
+    QByteArray Serialise() const;
 
     // Load, apply and save under a lock that serialises every edit of the file by this process's
     // threads and by other processes. fnApply must not edit the same file through another call.
@@ -51,7 +54,6 @@ private:
     void AddLine(QByteArray baLine);
     const QByteArray* FindKeyLine(const QString& strSection, const QString& strKey) const;
     QByteArray NewLine(const QByteArray& baText) const;
-    QByteArray Serialise() const;
 
     QString m_strPath;
     QByteArray m_baData; // the file as read; unchanged lines and names borrow its bytes

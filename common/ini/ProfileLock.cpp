@@ -25,8 +25,12 @@ std::mutex& PathMutex(const QString& strPath) {
 
 } // namespace
 
+QString ProfileLockPath(const QString& strPath) {
+    return QDir::cleanPath(QFileInfo(strPath).absoluteFilePath());
+}
+
 ProfileLock::ProfileLock(const QString& strPath) {
-    const QString strFile = QDir::cleanPath(QFileInfo(strPath).absoluteFilePath());
+    const QString strFile = ProfileLockPath(strPath);
     m_lock = std::unique_lock<std::mutex>(PathMutex(strFile));
     // Without a lock file (a folder that cannot be written) the save fails anyway.
     m_nFd = ::open(QFile::encodeName(strFile + QLatin1String(".lock")).constData(),

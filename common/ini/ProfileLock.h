@@ -4,6 +4,9 @@
 
 #include <mutex>
 
+// The one spelling of a file's path under which its lock is taken.
+QString ProfileLockPath(const QString& strPath);
+
 // Serialises read-modify-write cycles of one profile file: a mutex for this process's threads and
 // an advisory lock for other processes. The lock sits on a sidecar file "<file>.lock", because an
 // atomic save replaces the file itself.

@@ -74,6 +74,7 @@ std::optional<QString> ReportConnection::SendRequest(ReportType eType, const QSt
     if (!request.isEmpty() && SendAll(request))
         reply = ReceiveReply(LayoutOf(eType).nReplyLimit);
     m_socket.Reset();
+    m_bLastReplyCut = !reply.contains('\0');
     return DecodeReply(reply, m_settings.strCodePage);
 }
 

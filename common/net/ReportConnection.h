@@ -41,6 +41,9 @@ public:
     // receives the reply and closes the socket. None when no connection is open or fewer than
     // 2 bytes came back.
     std::optional<QString> SendRequest(ReportType eType, const QStringList& fields);
+    // Whether the last reply ended without its zero byte: the server closed early or the reply
+    // reached the type's limit, so its last part may be cut.
+    bool LastReplyCut() const { return m_bLastReplyCut; }
     // Connects, then SendRequest().
     std::optional<QString> ReportExchange(ReportType eType, const QStringList& fields);
 
@@ -63,4 +66,5 @@ private:
     std::atomic<bool> m_bShutDown{false};
     QString m_strMac;
     QString m_strHostIp;
+    bool m_bLastReplyCut = false;
 };

@@ -1,17 +1,9 @@
 #include "common/platform/ProgramDirectory.h"
 #include "common/platform/SingleInstance.h"
 #include "common/platform/gui/QtUserPrompts.h"
-#include "desk/catalog/CCatalog.h"
-#include "desk/download/CDownToolDlg.h"
-#include "desk/serverlink/ReportSettings.h"
-#include "desk/serverlink/StartupReportStep.h"
-#include "desk/serverlink/SyncCatalogsStep.h"
-#include "desk/serverlink/VersionCheckStep.h"
-#include "desk/shell/DeskSettings.h"
+#include "desk/app/DeskWiring.h"
 #include "desk/shell/JovraApp.h"
-#include "desk/web/DlgComplain.h"
 #include "desk/web/WebEnginePreparation.h"
-#include "desk/web/WebPopups.h"
 
 #include <QApplication>
 
@@ -21,35 +13,5 @@ int main(int argc, char** argv) {
 
     SingleInstance instance;
     QtUserPrompts prompts;
-    CJovraDlgContext context;
-    context.m_strAppDir = ProgramDirectory();
-    context.m_pPrompts = &prompts;
-    context.m_settings = LoadDeskSettings(context.m_strAppDir);
-    const ReportServerSettings server = ReportServerSettingsOf(context.m_settings);
-    context.m_serverLinkSteps.m_fnSendStartupReport =
-        StartupReportStep(context.m_strAppDir, server);
-    context.m_serverLinkSteps.m_fnCheckClientVersion =
-        VersionCheckStep(context.m_strAppDir, server, prompts, VersionCheckMode::Automatic);
-    context.m_pCatalog = std::make_shared<CCatalog>(context.m_strAppDir);
-    context.m_serverLinkSteps.m_fnSyncCatalogs = SyncCatalogsStep(server, context.m_pCatalog);
-    context.m_fnManualVersionCheck = ManualVersionCheck(context.m_strAppDir, server, prompts);
-    context.m_fnAskFeedback = &AskFeedback;
-    context.m_fnShowWebPopup = [strProductHost = context.m_settings.m_strProductHost](
-                                   QWidget*, const QString& strCaption, const QString& strUrl) {
-        ShowIntroPopup(strCaption, strUrl, strProductHost);
-    };
-    context.m_fnOpenWebPopup = [strProductHost = context.m_settings.m_strProductHost](
-                                   int nType, const QString& strTitle, const QString& strUrl,
-                                   quint32 nEntryId, QObject* pOwner) {
-        return OpenWebPopup(nType, strTitle, strUrl, nEntryId, pOwner, strProductHost);
-    };
-    context.m_fnStartDownload =
-        [&prompts, strAppDir = context.m_strAppDir,
-         strCodePage = context.m_settings.m_strCodePage](QWidget* pOwner, const CGameTool& tool) {
-            // The window deletes itself once closed.
-            auto* pDialog = new CDownToolDlg(pOwner, prompts, strAppDir, strCodePage);
-            pDialog->show();
-            pDialog->StartDownload(tool);
-        };
-    return CJovraApp(instance, context).InitInstance();
+    return CJovraApp(instance, DeskContext(ProgramDirectory(), prompts)).InitInstance();
 }

@@ -1,6 +1,6 @@
 #include "desk/catalog/PendingSaves.h"
 
-#include "common/ini/ProfileFile.h"
+#include "common/ini/ProfileFileSet.h"
 #include "desk/catalog/CatalogPaths.h"
 #include "desk/catalog/LastTime.h"
 #include "desk/catalog/NetGameFile.h"
@@ -37,30 +37,18 @@ void CPendingSaves::AddStamp(int nTime) {
 }
 
 bool CPendingSaves::Write() {
-    bool bAllWritten = true;
+    // Written together: one flush for every file, then the stamp.
+    std::vector<ProfileEdit> edits;
     if (m_pNetGames) {
-        if (WriteGameCfg())
-            m_pNetGames.reset();
-        else
-            bAllWritten = false;
+        edits.push_back({GameCfgPath(m_strAppDir),
+                         [this](ProfileFile& file) { WriteNetGames(file, *m_pNetGames); }});
     }
-    for (auto it = m_toolCatalogs.begin(); it != m_toolCatalogs.end();) {
-        if (WriteToolCfg(it->first, it->second ? *it->second : CGameToolList())) {
-            it = m_toolCatalogs.erase(it);
-        } else {
-            bAllWritten = false;
-            ++it;
-        }
-    }
-    if (m_pMyList) {
-        if (WriteUsedCfg()) {
-            m_pMyList.reset();
-            m_optMyListTime.reset();
-        } else {
-            bAllWritten = false;
-        }
-    }
-    if (!bAllWritten)
+    for (const auto& [nGameId, pTools] : m_toolCatalogs)
+        edits.push_back(ToolCfgEdit(nGameId, pTools));
+    if (m_pMyList)
+        edits.push_back(
+            {UsedCfgPath(m_strAppDir), [this](ProfileFile& file) { WriteUsedCfg(file); }});
+    if (!edits.empty() && !ForgetWritten(edits))
         return false;
     if (m_optStamp) {
         if (!RaiseStoredLastTime(m_strAppDir, *m_optStamp))
@@ -70,31 +58,39 @@ bool CPendingSaves::Write() {
     return true;
 }
 
-bool CPendingSaves::WriteGameCfg() {
-    return ProfileFile::Edit(GameCfgPath(m_strAppDir),
-                             [this](ProfileFile& file) { WriteNetGames(file, *m_pNetGames); });
+bool CPendingSaves::ForgetWritten(std::vector<ProfileEdit>& edits) {
+    const bool bAllWritten = EditProfileFiles(edits);
+    auto itEdit = edits.begin();
+    if (m_pNetGames && (itEdit++)->m_bSaved)
+        m_pNetGames.reset();
+    for (auto it = m_toolCatalogs.begin(); it != m_toolCatalogs.end();)
+        it = (itEdit++)->m_bSaved ? m_toolCatalogs.erase(it) : std::next(it);
+    if (m_pMyList && itEdit->m_bSaved) {
+        m_pMyList.reset();
+        m_optMyListTime.reset();
+    }
+    return bAllWritten;
 }
 
-bool CPendingSaves::WriteToolCfg(int nGameId, const CGameToolList& tools) {
+ProfileEdit CPendingSaves::ToolCfgEdit(int nGameId, std::shared_ptr<const CGameToolList> pTools) {
+    if (!pTools)
+        pTools = std::make_shared<const CGameToolList>();
     if (nGameId == 0) {
-        return ProfileFile::Edit(NormalCfgPath(m_strAppDir), [&tools](ProfileFile& file) {
-            WriteToolFile(file, ToolFileKind::NormalTools, tools);
-        });
+        return {NormalCfgPath(m_strAppDir), [pTools](ProfileFile& file) {
+                    WriteToolFile(file, ToolFileKind::NormalTools, *pTools);
+                }};
     }
     const QString strPath = GameToolPath(m_strAppDir, nGameId);
     // The installation makes the folder; without it no game's tools could be stored.
     QDir().mkpath(QFileInfo(strPath).path());
-    return ProfileFile::Edit(strPath, [&tools](ProfileFile& file) {
-        WriteToolFile(file, ToolFileKind::GameTools, tools);
-    });
+    return {strPath,
+            [pTools](ProfileFile& file) { WriteToolFile(file, ToolFileKind::GameTools, *pTools); }};
 }
 
-bool CPendingSaves::WriteUsedCfg() {
-    return ProfileFile::Edit(UsedCfgPath(m_strAppDir), [this](ProfileFile& file) {
-        if (m_optMyListTime)
-            file.SetString(u"TOOL"_s, u"TIME"_s, QString::number(*m_optMyListTime));
-        WriteToolFile(file, ToolFileKind::MyList, *m_pMyList);
-    });
+void CPendingSaves::WriteUsedCfg(ProfileFile& file) const {
+    if (m_optMyListTime)
+        file.SetString(u"TOOL"_s, u"TIME"_s, QString::number(*m_optMyListTime));
+    WriteToolFile(file, ToolFileKind::MyList, *m_pMyList);
 }
 
 void CPendingSaves::HoldStamp() {

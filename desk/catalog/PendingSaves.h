@@ -1,5 +1,6 @@
 #pragma once
 
+#include "common/ini/ProfileFileSet.h"
 #include "desk/catalog/CGameTool.h"
 #include "desk/catalog/CNetGame.h"
 
@@ -8,6 +9,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <vector>
 
 // Catalog files changed in memory and not yet written, and the newest stamp those changes carry.
 // "lasttime" is raised only once every pending file is on disk: after a crash or a failed write
@@ -35,9 +37,10 @@ public:
     void DropMyList();
 
 private:
-    bool WriteGameCfg();
-    bool WriteToolCfg(int nGameId, const CGameToolList& tools);
-    bool WriteUsedCfg();
+    // Drops what was saved; the edits are in the order Write() made them.
+    bool ForgetWritten(std::vector<ProfileEdit>& edits);
+    ProfileEdit ToolCfgEdit(int nGameId, std::shared_ptr<const CGameToolList> pTools);
+    void WriteUsedCfg(ProfileFile& file) const;
     void HoldStamp();
 
     QString m_strAppDir;

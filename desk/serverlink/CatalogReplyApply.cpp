@@ -11,6 +11,7 @@
 #include <QStringBuilder>
 
 #include <algorithm>
+#include <optional>
 
 using namespace Qt::StringLiterals;
 
@@ -59,10 +60,20 @@ public:
     int Number(int nColumn) const { return ReadNumber(Text(nColumn)); }
     qsizetype Columns() const { return m_fields.size() - m_nBase; }
     qsizetype Fields() const { return m_fields.size(); }
+    bool IsAddRecord() const { return Fields() >= ADD_RECORD_MIN_FIELDS; }
+    bool IsDeleteRecord() const { return !IsAddRecord() && Columns() == DELETE_RECORD_FIELDS; }
+    // The time the record raises "lasttime" to; none for records that are ignored.
+    std::optional<quint32> Time() const {
+        if (IsAddRecord())
+            return quint32(Number(COL_TIME));
+        if (IsDeleteRecord())
+            return quint32(Number(COL_DELETE_STAMP));
+        return std::nullopt;
+    }
 
 private:
-    const QStringList m_fields;
-    const qsizetype m_nBase;
+    QStringList m_fields;
+    qsizetype m_nBase;
 };
 
 // The part of an icon address after its last "/", or the whole address.
@@ -85,7 +96,7 @@ public:
           m_hold(hold) {}
 
     bool Apply(const CRecord& record) {
-        if (record.Fields() >= ADD_RECORD_MIN_FIELDS) {
+        if (record.IsAddRecord()) {
             m_hold.Hold(true);
             if (record.Text(COL_TYPE) == GAME_TYPE)
                 PutGame(record);
@@ -93,7 +104,7 @@ public:
                 PutTool(record);
             return true;
         }
-        if (record.Columns() == DELETE_RECORD_FIELDS) {
+        if (record.IsDeleteRecord()) {
             m_hold.Hold(false);
             Delete(record);
             return true;
@@ -183,13 +194,25 @@ private:
 } // namespace
 
 int ApplyCatalogReply(CCatalog& catalog, const QString& strReply, const IconFetcher& fnFetchIcon,
-                      CSyncHold& hold) {
+                      CSyncHold& hold, bool bCut) {
+    QList<CRecord> records;
+    const QStringList texts = SplitFields(strReply, DC2);
+    for (qsizetype i = 0; i < texts.size(); ++i)
+        records.append(CRecord(SplitFields(texts[i], DC1), i == 0 ? LEADING_FIELDS : 0));
+    std::optional<quint32> optSkippedTime;
+    if (bCut && !records.isEmpty()) {
+        records.removeLast();
+        for (const CRecord& record : records)
+            optSkippedTime = std::max(optSkippedTime, record.Time());
+    }
+
     CReplyApplier applier(catalog, fnFetchIcon, hold);
     const CCatalogBatch batch(catalog);
     int nHandled = 0;
-    const QStringList records = SplitFields(strReply, DC2);
-    for (qsizetype i = 0; i < records.size(); ++i) {
-        if (applier.Apply(CRecord(SplitFields(records[i], DC1), i == 0 ? LEADING_FIELDS : 0)))
+    for (const CRecord& record : records) {
+        if (optSkippedTime && record.Time() == optSkippedTime)
+            continue;
+        if (applier.Apply(record))
             ++nHandled;
     }
     return nHandled;

@@ -15,5 +15,9 @@ using IconFetcher = std::function<void(const QString& strUrl, const QString& str
 // ahead of the first record): add/update records put games and tools into the catalog and fetch
 // their icons, delete records remove games and tools and raise "lasttime". Returns the number of
 // records handled. The changed files are written once at the end, before "lasttime" rises.
+//
+// A cut reply (bCut) ends inside a record: that record is dropped, and so are the records with the
+// newest time of the rest, so that "lasttime" stays below every record not applied and the server
+// sends them again.
 int ApplyCatalogReply(CCatalog& catalog, const QString& strReply, const IconFetcher& fnFetchIcon,
-                      CSyncHold& hold);
+                      CSyncHold& hold, bool bCut = false);

@@ -25,7 +25,8 @@ int SyncCatalogReply(ReportConnection& connection, CCatalog& catalog,
         return 0;
     const std::optional<QString> reply = connection.SendRequest(
         ReportType::Catalog, {ReadStamp(catalog, USERCFG_KEY_LASTTIME, QString())});
-    return ApplyCatalogReply(catalog, reply.value_or(QString()), fnFetchIcon, hold);
+    return ApplyCatalogReply(catalog, reply.value_or(QString()), fnFetchIcon, hold,
+                             reply && connection.LastReplyCut());
 }
 
 int SyncGameOrder(ReportConnection& connection, CCatalog& catalog, CSyncHold& hold) {

@@ -22,23 +22,8 @@ void WriteKeys(const QString& strPath, const QString& strPrefix, bool* pbAllWrit
     }
 }
 
-void ExpectAllKeys(const QString& strPath, const QStringList& prefixes) {
-    const ProfileFile file(strPath);
-    for (const QString& strPrefix : prefixes) {
-        for (int i = 0; i < KEYS_PER_WRITER; ++i) {
-            const QString strKey = strPrefix + QString::number(i);
-            EXPECT_EQ(file.GetString(u"shared"_s, strKey, u"NULL"_s), u"v%1"_s.arg(i))
-                << qPrintable(strKey);
-        }
-    }
-}
-
 QProcess* StartWriter(QObject* pParent, const QStringList& args) {
-    auto* pProcess = new QProcess(pParent);
-    pProcess->setProgram(QStringLiteral(PROFILE_WRITER_PATH));
-    pProcess->setArguments(args);
-    pProcess->start();
-    return pProcess;
+    return StartHelper(pParent, QStringLiteral(PROFILE_WRITER_PATH), args);
 }
 
 TEST(ProfileConcurrency, TwoThreadsLoseNoKey) {
@@ -52,7 +37,7 @@ TEST(ProfileConcurrency, TwoThreadsLoseNoKey) {
     second.join();
     EXPECT_TRUE(bFirst);
     EXPECT_TRUE(bSecond);
-    ExpectAllKeys(strPath, {u"a"_s, u"b"_s});
+    ExpectAllKeys(strPath, {u"a"_s, u"b"_s}, KEYS_PER_WRITER);
 }
 
 TEST(ProfileConcurrency, TwoProcessesLoseNoKey) {
@@ -69,7 +54,7 @@ TEST(ProfileConcurrency, TwoProcessesLoseNoKey) {
     EXPECT_EQ(pWriter->exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(pWriter->exitCode(), 0);
     EXPECT_TRUE(bAllWritten);
-    ExpectAllKeys(strPath, {u"p"_s, u"t"_s});
+    ExpectAllKeys(strPath, {u"p"_s, u"t"_s}, KEYS_PER_WRITER);
 }
 
 TEST(ProfileSaveFailure, SaveCutShortLeavesOldFileWhole) {

@@ -45,9 +45,9 @@ TEST(SyncNumbersTest, ReadsNumbersAsTheDesktopDoes) {
 // writes the file, and a hold that records its requests.
 class CatalogReplyTest : public ::testing::Test {
 protected:
-    int Apply(const QString& strReply) {
+    int Apply(const QString& strReply, bool bCut = false) {
         CSyncHold hold([this](bool bSplash) { m_holds << bSplash; });
-        return ApplyCatalogReply(m_catalog, strReply, m_fnFetch, hold);
+        return ApplyCatalogReply(m_catalog, strReply, m_fnFetch, hold, bCut);
     }
 
     QList<int> GameIds() const {
@@ -224,6 +224,23 @@ TEST_F(CatalogReplyTest, RecordsBecomeCatalogFilesAndRaiseTheStamp) {
     m_catalog.ReloadCatalog();
     EXPECT_EQ(GameIds(), QList<int>{1001});
     EXPECT_EQ(GameToolIds(1001), QList<int>{2001});
+}
+
+// A reply cut inside its last record: that record and those of the newest time left are not
+// applied, so "lasttime" stays below all of them and the next request brings them again.
+TEST_F(CatalogReplyTest, CutReplyAppliesOnlyWhatTheNextRequestWillNotRepeat) {
+    const QString strReply = CatalogReplyText(
+        {GameRecord(u"1001"_s, QString(), 500), GameRecord(u"1002"_s, QString(), 600),
+         GameRecord(u"1003"_s, QString(), 600), GameRecord(u"1004"_s, QString(), 600)});
+    const QString strCut = strReply.left(strReply.size() - 10);
+    ASSERT_EQ(Apply(strCut, true), 1);
+    EXPECT_EQ(GameIds(), QList<int>{1001});
+    EXPECT_EQ(ReadLastTime(m_dir.AppDir()), 500u);
+
+    // The same text received whole is applied whole.
+    ASSERT_EQ(Apply(strReply), 4);
+    EXPECT_EQ(GameIds(), (QList<int>{1001, 1002, 1003, 1004}));
+    EXPECT_EQ(ReadLastTime(m_dir.AppDir()), 600u);
 }
 
 TEST_F(CatalogReplyTest, GameIconIsDeletedBeforeItsDownload) {

@@ -1,0 +1,245 @@
+#include "common/net/ReportFraming.h"
+#include "common/platform/ScriptedUserPrompts.h"
+#include "desk/app/DeskWiring.h"
+#include "desk/catalog/view/CShowBox.h"
+#include "desk/catalog/view/CShowView.h"
+#include "desk/catalog/view/TileMenu.h"
+#include "desk/shell/MainControls.h"
+#include "desk/shell/PngButton.h"
+#include "tests/common/net/ReportCaptureServer.h"
+#include "tests/common/zip/ZipFixture.h"
+#include "tests/desk/web/FeedbackDialogDriver.h"
+#include "tests/e2e/ProgramLaunch.h"
+#include "tests/e2e/ServerLogs.h"
+#include "tests/server/ServerHarness.h"
+#include "tests/update/ProgramFolder.h"
+
+#include <QContextMenuEvent>
+#include <QDirIterator>
+#include <QMenu>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <map>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+constexpr int kWaitMs = 30000;
+constexpr int kMarkerTool = 2101;
+const QList<int> kDemoGamesInOrder = {1005, 1001, 1002, 1003, 1004, 1006,
+                                      1007, 1008, 1009, 1010, 1011, 1012};
+
+QList<int> TileIds(const QList<CShowBox*>& tiles) {
+    QList<int> ids;
+    for (const CShowBox* pTile : tiles)
+        ids << pTile->m_nId;
+    return ids;
+}
+
+CShowBox* TileOf(const CShowView* pView, int nId) {
+    for (CShowBox* pTile : pView->ToolTiles()) {
+        if (pTile->m_nId == nId)
+            return pTile;
+    }
+    return nullptr;
+}
+
+// The catalog files of a program directory by path, with their bytes.
+std::map<QString, QByteArray> CatalogFiles(const QString& strAppDir) {
+    std::map<QString, QByteArray> files;
+    QDirIterator it(strAppDir, {u"*.dat"_s}, QDir::Files, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString strPath = it.next();
+        if (!strPath.endsWith(u"usercfg.dat"))
+            files[strPath] = ReadFileBytes(strPath);
+    }
+    return files;
+}
+
+// Picks a tile's context-menu entry once the menu is open.
+class CTileMenuDriver {
+public:
+    explicit CTileMenuDriver(int nCommand) {
+        QObject::connect(&m_poll, &QTimer::timeout, &m_poll, [this, nCommand] {
+            for (QWidget* pWidget : QApplication::topLevelWidgets()) {
+                auto* pMenu = qobject_cast<QMenu*>(pWidget);
+                if (!pMenu || !pMenu->isVisible())
+                    continue;
+                for (QAction* pAction : pMenu->actions()) {
+                    if (pAction->data().toInt() == nCommand) {
+                        m_poll.stop();
+                        QTest::mouseClick(pMenu, Qt::LeftButton, {},
+                                          pMenu->actionGeometry(pAction).center());
+                        return;
+                    }
+                }
+                pMenu->close();
+            }
+        });
+        m_poll.start(10);
+    }
+
+private:
+    QTimer m_poll;
+};
+
+// The desktop's own wiring in this process, against jovra-server on the demo catalog plus one tool
+// whose program notes each start.
+class DesktopJourneyTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(m_configHome.isValid());
+        ASSERT_TRUE(CopyDemoCatalog(m_server.Catalog(), false));
+        QTemporaryDir zipDir;
+        const QString strZip = zipDir.filePath(u"marker.zip"_s);
+        ASSERT_TRUE(WriteZip(strZip, {UnixEntry("marker/bin/mark.sh",
+                                                "#!/bin/sh\ncd \"$(dirname \"$0\")\" && "
+                                                "echo ran >> ran.log\n",
+                                                0100755)}));
+        m_server.Catalog().Write(u"files/packages/marker.zip"_s, ReadFileBytes(strZip));
+        m_server.Catalog().AddTool(kMarkerTool, 187, 0, 1700001000, u"标记"_s,
+                                   {{u"url"_s, u"packages/marker.zip"_s},
+                                    {u"exe"_s, u"bin/mark.sh"_s},
+                                    {u"version"_s, u"1.0"_s}});
+        ASSERT_TRUE(m_server.Start());
+        ASSERT_TRUE(StageProgramDirectory(m_folder));
+        ASSERT_TRUE(WriteDeskSettings(m_folder, m_server.ReportPort()));
+    }
+
+    // The main window as the program opens it, its first server-link run started.
+    std::unique_ptr<CJovraDlg> OpenDesktop() {
+        auto pDlg = std::make_unique<CJovraDlg>(DeskContext(m_folder.Path(), m_prompts));
+        pDlg->InitDialog();
+        pDlg->show();
+        return pDlg;
+    }
+
+    // The first request of the type that reached the server; empty when none came.
+    QJsonObject WaitForRequest(const QString& strRequest) const {
+        const auto fnCame = [&] { return !RequestLines(m_server, strRequest).isEmpty(); };
+        return QTest::qWaitFor(fnCame, kWaitMs) ? RequestLines(m_server, strRequest).value(0)
+                                                : QJsonObject();
+    }
+
+    static bool WaitForRunEnd(const CJovraDlg& dlg) {
+        return QTest::qWaitFor([&] { return !dlg.IsServerLinkRunning(); }, kWaitMs);
+    }
+
+    static void ExpectUsable(CJovraDlg& dlg) {
+        QCoreApplication::processEvents();
+        EXPECT_TRUE(dlg.isEnabled());
+        EXPECT_TRUE(dlg.m_pNetView->isEnabled());
+        EXPECT_TRUE(dlg.Button(IDC_TAB_TOOL)->isEnabled());
+        EXPECT_FALSE(dlg.IsBusyCursor());
+        EXPECT_EQ(dlg.BusyBox(), nullptr);
+    }
+
+    // One good run; the catalog files it left.
+    std::map<QString, QByteArray> SyncOnce() {
+        const auto pDlg = OpenDesktop();
+        EXPECT_TRUE(WaitForRunEnd(*pDlg));
+        return CatalogFiles(m_folder.Path());
+    }
+
+    void ExpectBadServerSurvived(const ReportCaptureServer::Script& script,
+                                 const std::map<QString, QByteArray>& catalogBefore) {
+        const QString strStamp = m_folder.Value(u"usercfg.dat"_s, u"jovraver"_s, u"lasttime"_s);
+        ReportCaptureServer bad(script);
+        ASSERT_TRUE(WriteDeskSettings(m_folder, bad.Port(), 2));
+        const auto pDlg = OpenDesktop();
+        EXPECT_TRUE(WaitForRunEnd(*pDlg));
+        EXPECT_GE(bad.Connections(), 1);
+        ExpectUsable(*pDlg);
+        EXPECT_EQ(pDlg->m_pNetView->GameTiles().size(), kDemoGamesInOrder.size());
+        EXPECT_TRUE(CatalogFiles(m_folder.Path()) == catalogBefore);
+        EXPECT_EQ(m_folder.Value(u"usercfg.dat"_s, u"jovraver"_s, u"lasttime"_s), strStamp);
+    }
+
+    QTemporaryDir m_configHome;
+    CScopedEnvironment m_xdg{"XDG_CONFIG_HOME", m_configHome.path().toUtf8()};
+    ServerHarness m_server;
+    ProgramFolder m_folder;
+    ScriptedUserPrompts m_prompts;
+};
+
+TEST_F(DesktopJourneyTest, FirstStartShowsTheCatalogAndATileInstallsAndRunsItsTool) {
+    const auto pDlg = OpenDesktop();
+    ASSERT_TRUE(WaitForRunEnd(*pDlg));
+    EXPECT_TRUE(pDlg->ReportAcked());
+    EXPECT_EQ(RequestLines(m_server, u"startup"_s).size(), 1);
+    EXPECT_EQ(TileIds(pDlg->m_pNetView->GameTiles()), kDemoGamesInOrder);
+    EXPECT_EQ(TileIds(pDlg->m_pToolView->ToolTiles()),
+              (QList<int>{2001, 2002, 2003, 2004, 2005, 2006, kMarkerTool}));
+    EXPECT_TRUE(m_folder.Exists(u"GameIcon/1001.png"_s));
+    EXPECT_TRUE(m_folder.Exists(u"ToolIcon/2005.png"_s));
+    ExpectUsable(*pDlg);
+
+    QTest::mouseClick(pDlg->Button(IDC_TAB_TOOL), Qt::LeftButton);
+    CShowBox* pTile = TileOf(pDlg->m_pToolView, kMarkerTool);
+    ASSERT_NE(pTile, nullptr);
+    EXPECT_FALSE(m_folder.Exists(u"LocalGameTool/2101"_s));
+    QTest::mouseDClick(pTile, Qt::LeftButton, {}, pTile->rect().center());
+
+    const QString strRan = u"LocalGameTool/2101/bin/ran.log"_s;
+    ASSERT_TRUE(QTest::qWaitFor([&] { return m_folder.Exists(strRan); }, kWaitMs));
+    EXPECT_EQ(m_folder.Read(strRan), "ran\n");
+    const QJsonObject toolRun = WaitForRequest(u"toolrun"_s);
+    EXPECT_EQ(toolRun.value(u"tool"_s).toString(), u"2101");
+    EXPECT_EQ(toolRun.value(u"game"_s).toString(), u"0");
+    EXPECT_EQ(toolRun.value(u"type"_s).toString(), u"187");
+    EXPECT_TRUE(m_prompts.MessagePrompts().isEmpty());
+}
+
+TEST_F(DesktopJourneyTest, FeedbackFromATilesMenuReachesTheServer) {
+    const auto pDlg = OpenDesktop();
+    ASSERT_TRUE(WaitForRunEnd(*pDlg));
+    QTest::mouseClick(pDlg->Button(IDC_TAB_TOOL), Qt::LeftButton);
+    CShowBox* pTile = TileOf(pDlg->m_pToolView, 2005);
+    ASSERT_NE(pTile, nullptr);
+
+    CTileMenuDriver menu(TILE_CMD_FEEDBACK);
+    CFeedbackDialogDriver dialog(CFeedbackDialogDriver::Tick({u"cannotRun"_s}, true));
+    const QPoint point = pTile->rect().center();
+    QContextMenuEvent event(QContextMenuEvent::Mouse, point, pTile->mapToGlobal(point));
+    QCoreApplication::sendEvent(pTile, &event);
+    EXPECT_TRUE(dialog.Acted());
+
+    const QJsonObject feedback = WaitForRequest(u"feedback"_s);
+    EXPECT_EQ(feedback.value(u"entry"_s).toString(), u"2005");
+    EXPECT_EQ(feedback.value(u"game"_s).toString(), u"0");
+    EXPECT_EQ(feedback.value(u"text"_s).toString(), u"无法运行");
+    ExpectUsable(*pDlg);
+}
+
+// After one good run, servers that answer every request badly: the catalog stays as it was and
+// the window is free again once the run has ended.
+TEST_F(DesktopJourneyTest, BadRepliesLeaveTheCatalogWholeAndTheWindowUsable) {
+    const auto catalogBefore = SyncOnce();
+    ASSERT_FALSE(catalogBefore.empty());
+    const ReportCaptureServer::Script scripts[] = {
+        {{QByteArray("\xff\xfe<html>not a reply</html>\x01\x02")}},
+        {{"1"}},
+        {{QByteArray(150000, '7')}},
+        {{}, true},
+    };
+    for (const auto& script : scripts) {
+        SCOPED_TRACE(script.bStall ? 0 : script.pieces[0].size());
+        ExpectBadServerSurvived(script, catalogBefore);
+    }
+    EXPECT_TRUE(m_prompts.MessagePrompts().isEmpty());
+}
+
+// Disabled: a catalog reply cut inside a record still replaces that record with the fields that
+// arrived, the missing ones empty or 0.
+TEST_F(DesktopJourneyTest, CatalogReplyCutInsideARecordKeepsTheStoredRecord) {
+    const auto catalogBefore = SyncOnce();
+    const std::optional<QString> reply = m_server.Exchange(ReportType::Catalog, {u""_s});
+    ASSERT_TRUE(reply);
+    const QByteArray baReply = EncodeRequest(*reply, u"GBK"_s);
+    ExpectBadServerSurvived({{baReply.left(baReply.size() / 2)}}, catalogBefore);
+}
+
+} // namespace

@@ -1,0 +1,170 @@
+#include "tests/common/net/ReportCaptureServer.h"
+#include "tests/common/zip/ZipFixture.h"
+#include "tests/e2e/ProgramLaunch.h"
+#include "tests/e2e/ServerLogs.h"
+#include "tests/server/ServerHarness.h"
+#include "tests/update/ProgramFolder.h"
+
+#include <QTcpServer>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+constexpr int kWaitMs = 30000;
+// The desktop tries again every 20 s while its start-up report is unanswered.
+constexpr int kRetryWaitMs = 60000;
+
+// The real programs in a program directory staged from the build.
+class ProgramJourneyTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(m_configHome.isValid());
+        ASSERT_TRUE(StageProgramDirectory(m_folder));
+    }
+
+    QString Value(const QString& strFile, const QString& strSection, const QString& strKey) const {
+        return m_folder.Value(strFile, strSection, strKey);
+    }
+
+    bool Synced(const QString& strPxTime) const {
+        return Value(u"usercfg.dat"_s, u"jovraver"_s, u"pxtime"_s) == strPxTime;
+    }
+
+    // A second start asks the running desktop to show itself, which its UI thread answers, and
+    // ends.
+    bool SecondStartEnds() {
+        QProcess& second = m_launch.Start(u"Jovra_desk"_s);
+        return second.waitForFinished(kWaitMs) && second.exitStatus() == QProcess::NormalExit &&
+               second.exitCode() == 0;
+    }
+
+    QTemporaryDir m_configHome;
+    ProgramFolder m_folder;
+    CProgramLaunch m_launch{m_folder, m_configHome.path()};
+};
+
+TEST_F(ProgramJourneyTest, FirstStartIsReportedAndFillsTheCatalogs) {
+    ServerHarness server;
+    ASSERT_TRUE(CopyDemoCatalog(server.Catalog(), false));
+    ASSERT_TRUE(server.Start());
+    ASSERT_TRUE(WriteDeskSettings(m_folder, server.ReportPort()));
+
+    QProcess& desktop = m_launch.Start(u"Jovra_desk"_s);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return Synced(u"1700000400"_s); }, kWaitMs));
+
+    const QList<QJsonObject> startups = RequestLines(server, u"startup"_s);
+    ASSERT_EQ(startups.size(), 1);
+    EXPECT_EQ(startups[0].value(u"firststart"_s).toString(), u"0");
+    EXPECT_EQ(Value(u"usercfg.dat"_s, u"system"_s, u"firststart"_s), u"1");
+    EXPECT_EQ(Value(u"gamecfg.dat"_s, u"NETGAME"_s, u"SIZE"_s), u"12");
+    EXPECT_EQ(Value(u"Normalcfg.dat"_s, u"NormalTool"_s, u"SIZE"_s), u"6");
+    for (const QString& strIcon : {u"GameIcon/1001.png"_s, u"GameIcon/1012.png"_s,
+                                   u"ToolIcon/2005.png"_s, u"ToolIcon/2006.png"_s})
+        EXPECT_TRUE(m_folder.Exists(strIcon)) << strIcon.toStdString();
+    EXPECT_TRUE(SecondStartEnds());
+    EXPECT_EQ(desktop.state(), QProcess::Running);
+}
+
+// No report server at start: the first run's start-up report is refused. jovra-server, the real
+// program, comes up on the desktop's port later and the retry timer's next run gets through.
+TEST_F(ProgramJourneyTest, ServerComingUpLaterIsReachedByTheRetry) {
+    CatalogFolder catalog;
+    ASSERT_TRUE(CopyDemoCatalog(catalog, false));
+    QTemporaryDir logDir;
+    const QString strLog = logDir.filePath(u"server.log"_s);
+    QTcpServer refusing;
+    ASSERT_TRUE(refusing.listen(QHostAddress::LocalHost, 0));
+    const quint16 nPort = refusing.serverPort();
+    ASSERT_TRUE(WriteDeskSettings(m_folder, nPort));
+
+    QProcess& desktop = m_launch.Start(u"Jovra_desk"_s);
+    ASSERT_TRUE(refusing.waitForNewConnection(kWaitMs));
+    delete refusing.nextPendingConnection();
+    refusing.close();
+
+    QProcess server;
+    server.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    server.start(QStringLiteral(JOVRA_SERVER_PROGRAM),
+                 {u"--catalog"_s, catalog.Path(), u"--report-port"_s, QString::number(nPort),
+                  u"--http-port"_s, u"0"_s, u"--log"_s, strLog});
+    ASSERT_TRUE(server.waitForStarted(kWaitMs));
+    const bool bReported = QTest::qWaitFor(
+        [&] { return !RequestLines(strLog, u"startup"_s).isEmpty() && Synced(u"1700000400"_s); },
+        kRetryWaitMs);
+    server.terminate();
+    server.waitForFinished(kWaitMs);
+    ASSERT_TRUE(bReported);
+    EXPECT_EQ(RequestLines(strLog, u"startup"_s).size(), 1);
+    EXPECT_EQ(Value(u"gamecfg.dat"_s, u"NETGAME"_s, u"SIZE"_s), u"12");
+    EXPECT_EQ(desktop.state(), QProcess::Running);
+}
+
+// A server that answers every request with far more than a reply may hold.
+TEST_F(ProgramJourneyTest, DesktopOutlivesOversizedReplies) {
+    ASSERT_TRUE(m_folder.Write(u"gamecfg.dat"_s, "[NETGAME]\nSIZE=0\n"));
+    ReportCaptureServer bad({{QByteArray(150000, '7')}});
+    ASSERT_TRUE(WriteDeskSettings(m_folder, bad.Port(), 2));
+
+    QProcess& desktop = m_launch.Start(u"Jovra_desk"_s);
+    // Start-up report, version check and catalog request, each answered.
+    EXPECT_EQ(bad.WaitForRequests(3).size(), 3);
+    EXPECT_TRUE(SecondStartEnds());
+    EXPECT_EQ(desktop.state(), QProcess::Running);
+    EXPECT_EQ(m_folder.Read(u"gamecfg.dat"_s), "[NETGAME]\nSIZE=0\n");
+}
+
+// jovra-server announces client 2.0.0, whose package holds the real desktop and a marker. The
+// desktop of 1.0.0 hands over to Jv_Update without asking, which replaces the installation and
+// starts the new desktop; that one shows its upgrade report and keeps running.
+TEST_F(ProgramJourneyTest, UpdateHandsOverAndTheNewDesktopReportsTheUpgrade) {
+    const QByteArray baDesktop = m_folder.Read(u"Jovra_desk"_s);
+    ASSERT_FALSE(baDesktop.isEmpty());
+    QTemporaryDir zipDir;
+    const QString strZip = zipDir.filePath(u"client.zip"_s);
+    ASSERT_TRUE(WriteZip(strZip, {UnixEntry("Jovra_desk", baDesktop, 0100755),
+                                  UnixEntry("marker.txt", "client 2.0.0", 0100644)}));
+    ServerHarness server;
+    server.Catalog().Write(u"files/packages/JovraClient-2.0.0.zip"_s, ReadFileBytes(strZip));
+    server.Catalog().SetClient({{u"version"_s, u"2.0.0"_s},
+                                {u"sertime"_s, 1800000000},
+                                {u"package"_s, u"packages/JovraClient-2.0.0.zip"_s}});
+    ASSERT_TRUE(server.Start());
+    ASSERT_TRUE(WriteDeskSettings(m_folder, server.ReportPort()));
+    ASSERT_TRUE(m_folder.Write(u"usercfg.dat"_s, "[jovraver]\nversion=1.0.0\nsertime=1700000100\n"
+                                                 "[system]\nautoupdate=1\n"));
+
+    QProcess& desktop = m_launch.Start(u"Jovra_desk"_s);
+    const qint64 nOldPid = desktop.processId();
+    ASSERT_TRUE(desktop.waitForFinished(kWaitMs));
+
+    auto fnNewDesktop = [&] {
+        const qint64 nPid = m_launch.RunningPid(u"Jovra_desk"_s);
+        return nPid > 0 && nPid != nOldPid ? nPid : -1;
+    };
+    // The restarted desktop clears "old" as its upgrade report comes up.
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            return fnNewDesktop() > 0 && m_launch.RunningPid(u"Jv_Update"_s) < 0 &&
+                   Value(u"usercfg.dat"_s, u"jovraver"_s, u"oldversion"_s) == u"1.0.0" &&
+                   Value(u"usercfg.dat"_s, u"jovraver"_s, u"old"_s) != u"1";
+        },
+        kRetryWaitMs));
+    const qint64 nNewPid = fnNewDesktop();
+    EXPECT_EQ(m_folder.Read(u"marker.txt"_s), "client 2.0.0");
+    EXPECT_EQ(m_folder.Read(u"Jovra_desk"_s), baDesktop);
+    EXPECT_TRUE(m_folder.Exists(u"JovraClient-2.0.0.zip"_s));
+    EXPECT_FALSE(m_folder.Exists(u"update.ini"_s));
+    EXPECT_EQ(Value(u"usercfg.dat"_s, u"jovraver"_s, u"version"_s), u"2.0.0");
+    EXPECT_EQ(Value(u"usercfg.dat"_s, u"jovraver"_s, u"sertime"_s), u"1800000000");
+    EXPECT_EQ(RequestLines(server, u"version"_s).value(0).value(u"newer"_s).toVariant().toString(),
+              u"true");
+    // Still the same desktop a while later: it answers a second start.
+    EXPECT_TRUE(SecondStartEnds());
+    EXPECT_EQ(m_launch.RunningPid(u"Jovra_desk"_s), nNewPid);
+}
+
+} // namespace

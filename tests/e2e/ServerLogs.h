@@ -1,0 +1,17 @@
+#pragma once
+
+#include <QJsonObject>
+#include <QList>
+#include <QString>
+
+class CatalogFolder;
+class ServerHarness;
+
+// Fills the catalog with a copy of the demo catalog; without its client record no update is
+// offered.
+bool CopyDemoCatalog(CatalogFolder& catalog, bool bWithClient);
+
+// The log lines of one request type ("startup", "toolrun", ...), from a harness or a log file of
+// jovra-server.
+QList<QJsonObject> RequestLines(const ServerHarness& server, const QString& strRequest);
+QList<QJsonObject> RequestLines(const QString& strLogPath, const QString& strRequest);
