@@ -15,7 +15,10 @@ if(JOVRA_SANITIZE)
         -fsanitize=${JOVRA_SANITIZE} -fno-omit-frame-pointer)
     target_link_options(jovra_options INTERFACE -fsanitize=${JOVRA_SANITIZE})
     if(JOVRA_SANITIZE MATCHES "undefined")
-        # A finding fails the test instead of scrolling past.
-        target_compile_options(jovra_options INTERFACE -fno-sanitize-recover=undefined)
+        # A finding fails the test instead of scrolling past. Null-argument reports alone return,
+        # so that cmake/sanitizers/ubsan.supp can drop those of Qt's headers; halt_on_error=1
+        # still fails every other one.
+        target_compile_options(jovra_options INTERFACE
+            -fno-sanitize-recover=undefined -fsanitize-recover=nonnull-attribute)
     endif()
 endif()

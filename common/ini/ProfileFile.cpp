@@ -100,7 +100,7 @@ QString ProfileFile::GetString(const QString& strSection, const QString& strKey,
     const QByteArray* pLine = FindKeyLine(strSection, strKey);
     if (!pLine)
         return CutProfileText(strDefault, nSize);
-    return CutProfileText(QString::fromUtf8(ParseProfileLine(*pLine).m_baValue), nSize);
+    return CutProfileText(ProfileTextFromUtf8(ParseProfileLine(*pLine).m_baValue), nSize);
 }
 
 int ProfileFile::GetInt(const QString& strSection, const QString& strKey, int nDefault) const {

@@ -1,5 +1,7 @@
 #include "common/ini/ProfileName.h"
 
+#include "common/ini/ProfileText.h"
+
 #include <QString>
 
 #include <algorithm>
@@ -49,7 +51,7 @@ ProfileNameKey FoldProfileName(QByteArrayView baUtf8) {
     for (qsizetype i = 0; i < baUtf8.size(); ++i) {
         const auto c = static_cast<unsigned char>(baUtf8[i]);
         if (!IsAscii(c))
-            return MakeKey(FoldOther(QString::fromUtf8(baUtf8)));
+            return MakeKey(FoldOther(ProfileTextFromUtf8(baUtf8)));
         baFolded[i] = LowerAscii(c);
     }
     return MakeKey(std::move(baFolded));

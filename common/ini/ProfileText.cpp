@@ -11,6 +11,13 @@ bool IsBlank(char c) {
 
 } // namespace
 
+QString ProfileTextFromUtf8(QByteArrayView baUtf8) {
+    constexpr QByteArrayView UTF8_BOM("\xEF\xBB\xBF");
+    if (!baUtf8.startsWith(UTF8_BOM))
+        return QString::fromUtf8(baUtf8);
+    return QChar(0xFEFF) + ProfileTextFromUtf8(baUtf8.sliced(UTF8_BOM.size()));
+}
+
 QByteArrayView TrimProfileBlanks(QByteArrayView ba) {
     qsizetype nBegin = 0;
     qsizetype nEnd = ba.size();

@@ -4,6 +4,10 @@
 #include <QByteArrayView>
 #include <QString>
 
+// UTF-8 text of a line as it stands: unlike QString::fromUtf8, a leading U+FEFF is kept, so that a
+// value or name written with one reads back the same.
+QString ProfileTextFromUtf8(QByteArrayView baUtf8);
+
 // Surrounding spaces and tabs removed.
 QByteArrayView TrimProfileBlanks(QByteArrayView ba);
 
