@@ -1,6 +1,8 @@
-// A tool package fetched from a local HTTP server by HttpDownload and by the curl program, each
-// into a file in the same folder, so that the two throughputs can be set side by side.
+// A tool package fetched from a local HTTP server by the tool download, by HttpDownload's atomic
+// and durable RunToFile and by the curl program, each into a file in a temporary folder, so that
+// the throughputs can be set side by side.
 #include "common/net/HttpDownload.h"
+#include "desk/download/ToolDownloadTask.h"
 #include "tests/common/net/LocalHttpServer.h"
 
 #include <QFileInfo>
@@ -65,6 +67,28 @@ void BM_HttpDownloadToFile(benchmark::State& state) {
     state.SetBytesProcessed(state.iterations() * PACKAGE_SIZE);
 }
 BENCHMARK(BM_HttpDownloadToFile)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// What a tool download does: the package written in place into ToolDownload/ with the progress
+// figures kept; the body is no zip, so unpacking refuses it at once and nothing is started.
+void BM_ToolDownloadTask(benchmark::State& state) {
+    if (!Server().IsStarted())
+        return state.SkipWithError("no local HTTP server");
+    QTemporaryDir dir;
+    CGameTool tool;
+    tool.m_nId = 7;
+    tool.m_strUrl = Server().Url();
+    CToolDownloadSetup setup;
+    setup.m_strAppDir = dir.path() + u'/';
+    const QString strPackage = dir.filePath(u"ToolDownload/7.zip"_s);
+    for (auto _ : state) {
+        CToolDownloadTask task(tool, setup);
+        task.DownloadWorker();
+        if (!HasWholeFile(strPackage) || task.Figures().m_nPerMille != 1000)
+            return state.SkipWithError("the download failed");
+    }
+    state.SetBytesProcessed(state.iterations() * PACKAGE_SIZE);
+}
+BENCHMARK(BM_ToolDownloadTask)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // The curl program as a user would run it; its start-up is part of its time, as a download's
 // set-up is part of ours.

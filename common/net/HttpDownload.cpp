@@ -30,6 +30,8 @@ static HttpDownload::Result Failure(HttpDownload::Outcome eOutcome, const QStrin
 // One transfer: an easy handle driven by its own multi handle, so that Cancel() can wake the
 // wait for data at once instead of at the next block.
 struct HttpDownload::Transfer {
+    static constexpr long ReceiveBufferBytes = 512 * 1024;
+
     Transfer(HttpDownload& owner, const Sink& sink, const Progress& progress)
         : m_owner(owner), m_sink(sink), m_progress(progress), m_pEasy(curl_easy_init()),
           m_pMulti(curl_multi_init()) {}
@@ -99,6 +101,9 @@ private:
         Set(CURLOPT_CONNECTTIMEOUT, long(options.nConnectTimeoutSeconds));
         Set(CURLOPT_LOW_SPEED_LIMIT, long(options.nLowSpeedBytesPerSecond));
         Set(CURLOPT_LOW_SPEED_TIME, long(options.nLowSpeedSeconds));
+        // Packages are large: the default 16 KB receive buffer makes every block a system call
+        // and a sink write, and halves the throughput on a fast link.
+        Set(CURLOPT_BUFFERSIZE, ReceiveBufferBytes);
         Set(CURLOPT_WRITEFUNCTION, &Transfer::ReceiveBlock);
         Set(CURLOPT_WRITEDATA, this);
         if (!caFile.isEmpty())

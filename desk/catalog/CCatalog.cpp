@@ -72,9 +72,7 @@ int CCatalog::LoadNetGamesLocked() {
     if (!m_pending.Write())
         m_pending.DropNetGames();
     const ProfileFile gameCfg(GameCfgPath(m_strAppDir));
-    auto pGames = std::make_shared<CNetGameList>(ReadNetGames(gameCfg, m_strAppDir));
-    LoadGameEntries(m_strAppDir, gameCfg, *pGames);
-    m_pNetGames = std::move(pGames);
+    m_pNetGames = std::make_shared<CNetGameList>(ReadNetGames(gameCfg, m_strAppDir));
     return int(m_pNetGames->size());
 }
 
@@ -241,16 +239,16 @@ void CCatalog::RaiseLastTime(int nTime) {
 
 std::optional<CNetGame> CCatalog::FindNetGame(int nGameId) const {
     const Lock lock(m_mutex);
-    if (const CNetGame* pGame = FindGameLocked(nGameId))
+    if (const CNetGame* pGame = GameWithEntriesLocked(nGameId))
         return *pGame;
     return std::nullopt;
 }
 
 std::optional<CNetGame> CCatalog::FindToolOwner(int nToolId) const {
     const Lock lock(m_mutex);
-    for (const CNetGame& game : std::as_const(*m_pNetGames)) {
-        if (game.m_pGameTools && IndexOfId(*game.m_pGameTools, nToolId) >= 0)
-            return game;
+    for (CNetGame& game : *m_pNetGames) {
+        if (IndexOfId(*CurrentToolsLocked(game), nToolId) >= 0)
+            return *GameWithEntriesLocked(game.m_nGameId);
     }
     return std::nullopt;
 }
@@ -272,7 +270,7 @@ CGameToolList CCatalog::MyList() const {
 
 bool CCatalog::UpdateGameEntry(int nGameId, const CGameTool& entry) {
     const Lock lock(m_mutex);
-    const CNetGame* pGame = FindGameLocked(nGameId);
+    const CNetGame* pGame = GameWithEntriesLocked(nGameId);
     if (!pGame)
         return false;
     bool bFound = false;
@@ -348,7 +346,20 @@ CNetGame* CCatalog::FindGameLocked(int nGameId) {
     return nullptr;
 }
 
-std::shared_ptr<CGameToolList> CCatalog::CurrentToolsLocked(CNetGame& game) {
+CNetGame* CCatalog::GameWithEntriesLocked(int nGameId) const {
+    if (nGameId == 0)
+        return nullptr;
+    for (CNetGame& game : *m_pNetGames) {
+        if (game.m_nGameId != nGameId)
+            continue;
+        if (!game.m_pEntries)
+            LoadGameEntries(m_strAppDir, game);
+        return &game;
+    }
+    return nullptr;
+}
+
+std::shared_ptr<CGameToolList> CCatalog::CurrentToolsLocked(CNetGame& game) const {
     // A game put in since the last load has no lists yet. Its tool file still holds its tools,
     // which an empty list would wipe out at the next save.
     if (!game.m_pGameTools)

@@ -12,6 +12,10 @@
 
 // The three catalog lists of the main window and the operations on them and on their files.
 //
+// A game's two entry lists are read from its tool file the first time the game is looked up (a
+// large catalog would otherwise read hundreds of files before the window shows); NetGames() hands
+// out the games as they are, with lists only where they were read.
+//
 // Synchronisation changes the lists on its worker while the UI thread reads them, so one mutex
 // guards them and readers get copies. A game's two entry lists are shared by the record and its
 // copies, which views keep: the worker's operations give a game new lists instead of changing
@@ -54,7 +58,8 @@ public:
     void ClearMyList();
     void RaiseLastTime(int nTime);
 
-    std::optional<CNetGame> FindNetGame(int nGameId) const; // id 0 finds none
+    // Both with the game's entry lists. Id 0 finds no game.
+    std::optional<CNetGame> FindNetGame(int nGameId) const;
     std::optional<CNetGame> FindToolOwner(int nToolId) const;
     CNetGameList NetGames() const;
     CGameToolList Tools() const;
@@ -80,7 +85,9 @@ private:
     void Changed();
     const CNetGame* FindGameLocked(int nGameId) const;
     CNetGame* FindGameLocked(int nGameId);
-    std::shared_ptr<CGameToolList> CurrentToolsLocked(CNetGame& game);
+    // The records' lists are filled in on demand, also by the const lookups.
+    CNetGame* GameWithEntriesLocked(int nGameId) const;
+    std::shared_ptr<CGameToolList> CurrentToolsLocked(CNetGame& game) const;
     void MarkToolCatalogLocked(int nGameId);
 
     const QString m_strAppDir;

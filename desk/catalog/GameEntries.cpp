@@ -4,18 +4,9 @@
 #include "desk/catalog/ProgramPath.h"
 #include "desk/catalog/ToolFile.h"
 
-#include <algorithm>
-#include <system_error>
-#include <thread>
-#include <vector>
-
 using namespace Qt::StringLiterals;
 
 namespace {
-
-// Below this many games per core a thread costs more than it saves.
-constexpr qsizetype GAMES_PER_THREAD = 32;
-constexpr unsigned MAX_THREADS = 4;
 
 CGameTool FixedEntry(const CNetGame& game, int nSuffix, const QString& strTitle, int nType,
                      const QString& strUrl, const QString& strIconPath) {
@@ -61,40 +52,10 @@ CGameToolList ReadGameTools(const QString& strAppDir, const CNetGame& game) {
     return programs + links;
 }
 
-namespace {
-
-void LoadEntriesOfGame(const QString& strAppDir, bool bHasProgramPath, CNetGame& game) {
-    game.m_pGameTools = std::make_shared<CGameToolList>(ReadGameTools(strAppDir, game));
+void LoadGameEntries(const QString& strAppDir, CNetGame& game) {
+    if (!game.m_pGameTools)
+        game.m_pGameTools = std::make_shared<CGameToolList>(ReadGameTools(strAppDir, game));
+    const bool bHasProgramPath = !ReadProgramPath(strAppDir, game.m_nGameId, QString()).isEmpty();
     game.m_pEntries = std::make_shared<CGameToolList>(
         FixedEntries(strAppDir, game, bHasProgramPath) + *game.m_pGameTools);
-}
-
-} // namespace
-
-void LoadGameEntries(const QString& strAppDir, const ProfileFile& gameCfg, CNetGameList& games) {
-    // Read here, so the workers share nothing but the records each of them fills alone.
-    std::vector<char> hasProgramPath;
-    hasProgramPath.reserve(size_t(games.size()));
-    for (const CNetGame& game : std::as_const(games))
-        hasProgramPath.push_back(!ReadProgramPath(gameCfg, game.m_nGameId, QString()).isEmpty());
-
-    CNetGame* const pGames = games.data();
-    const auto loadRange = [&strAppDir, &hasProgramPath, pGames](qsizetype nBegin, qsizetype nEnd) {
-        for (qsizetype i = nBegin; i < nEnd; ++i)
-            LoadEntriesOfGame(strAppDir, hasProgramPath[size_t(i)], pGames[i]);
-    };
-    const qsizetype nThreads =
-        std::clamp<qsizetype>(games.size() / GAMES_PER_THREAD, 1,
-                              std::clamp(std::thread::hardware_concurrency(), 1u, MAX_THREADS));
-    const qsizetype nPerThread = (games.size() + nThreads - 1) / nThreads;
-    std::vector<std::jthread> workers;
-    for (qsizetype nBegin = nPerThread; nBegin < games.size(); nBegin += nPerThread) {
-        const qsizetype nEnd = std::min(nBegin + nPerThread, games.size());
-        try {
-            workers.emplace_back(loadRange, nBegin, nEnd);
-        } catch (const std::system_error&) {
-            loadRange(nBegin, nEnd);
-        }
-    }
-    loadRange(0, std::min(nPerThread, games.size()));
 }

@@ -1,6 +1,5 @@
 #pragma once
 
-#include "common/ini/ProfileFile.h"
 #include "desk/catalog/CNetGame.h"
 
 #include <QString>
@@ -13,6 +12,6 @@ CGameToolList FixedEntries(const QString& strAppDir, const CNetGame& game, bool 
 // The game's tool file: types 191 and 192 first, then 187 to 190, each group in file order.
 CGameToolList ReadGameTools(const QString& strAppDir, const CNetGame& game);
 
-// Gives every game new lists: its tools, and the fixed entries followed by the same tools. Each
-// game reads a file of its own, so a large catalog spreads the games over the processor's cores.
-void LoadGameEntries(const QString& strAppDir, const ProfileFile& gameCfg, CNetGameList& games);
+// The fixed entries followed by the game's tools, which are read from its file when the game holds
+// none yet.
+void LoadGameEntries(const QString& strAppDir, CNetGame& game);

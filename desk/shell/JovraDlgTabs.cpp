@@ -37,6 +37,10 @@ void CJovraDlg::CreateViews() {
     context.m_pPrompts = m_pPrompts;
     context.m_strDownloadHost = m_settings.m_strDownloadHost;
     context.m_fnShowWebPopup = m_fnShowWebPopup;
+    context.m_fnGameEntries = [pCatalog = m_pCatalog](int nGameId) {
+        const std::optional<CNetGame> game = pCatalog->FindNetGame(nGameId);
+        return game ? game->m_pEntries : nullptr;
+    };
 
     const CNetGameList games = m_pCatalog->NetGames();
     m_pNetView = CShowView::CreateTabView(IDC_NET_VIEW, VIEW_NET_GAMES, this, context);

@@ -232,8 +232,8 @@ TEST_F(DesktopJourneyTest, BadRepliesLeaveTheCatalogWholeAndTheWindowUsable) {
     EXPECT_TRUE(m_prompts.MessagePrompts().isEmpty());
 }
 
-// Disabled: a catalog reply cut inside a record still replaces that record with the fields that
-// arrived, the missing ones empty or 0.
+// A reply cut inside a record saves no part of it: the record stays as stored, and the stamp stays
+// below it so that the next request brings it again.
 TEST_F(DesktopJourneyTest, CatalogReplyCutInsideARecordKeepsTheStoredRecord) {
     const auto catalogBefore = SyncOnce();
     const std::optional<QString> reply = m_server.Exchange(ReportType::Catalog, {u""_s});

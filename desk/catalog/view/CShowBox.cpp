@@ -48,6 +48,14 @@ QString ToolTipText(const QString& strInfo, const QFontMetrics& metrics) {
         .arg(strInfo.toHtmlEscaped());
 }
 
+// Every tile shows the same two skin strips: decoded once and shared, since a catalog makes
+// thousands of tiles and QImage copies share their pixels.
+const QImage& SharedSkinImage(int nId) {
+    static const QImage frame = LoadPngResource(FRAME_IMAGE);
+    static const QImage deleteButton = LoadPngResource(DELETE_IMAGE);
+    return nId == FRAME_IMAGE ? frame : deleteButton;
+}
+
 // The icon copied out of the file, so that nothing holds the file afterwards.
 QImage LoadIcon(const QString& strPath) {
     if (strPath.isEmpty())
@@ -93,14 +101,21 @@ void CShowBox::InitTile() {
     setGeometry(QRect(m_ptPosition, INITIAL_SIZE));
 
     m_pDeleteButton = new PngButton(this);
-    SetButtonImage(LoadPngResource(DELETE_IMAGE), *m_pDeleteButton);
+    SetButtonImage(SharedSkinImage(DELETE_IMAGE), *m_pDeleteButton);
     m_pDeleteButton->setGeometry(DELETE_BUTTON_RECT);
     m_pDeleteButton->hide();
     connect(m_pDeleteButton, &PngButton::clicked, this, [this] { OnCommand(TILE_DELETE_BUTTON); });
 
     m_bHover = false;
-    m_imgFrame = LoadPngResource(FRAME_IMAGE);
-    setToolTip(ToolTipText(m_strInfo, fontMetrics()));
+    m_imgFrame = SharedSkinImage(FRAME_IMAGE);
+}
+
+bool CShowBox::event(QEvent* pEvent) {
+    // Measuring the text takes time, and a catalog makes thousands of tiles that are never
+    // hovered: the tooltip is made when it is first asked for.
+    if (pEvent->type() == QEvent::ToolTip && toolTip().isEmpty())
+        setToolTip(ToolTipText(m_strInfo, fontMetrics()));
+    return QWidget::event(pEvent);
 }
 
 qintptr CShowBox::Self() {

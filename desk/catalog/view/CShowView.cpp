@@ -121,9 +121,12 @@ void CShowView::OpenGame(int nGameId) {
         return;
     DestroyToolTiles();
     if (m_bHoldsGames) {
-        // A game added since the last load has no entries yet.
-        m_pOpenEntries =
-            itGame->m_pEntries ? itGame->m_pEntries : std::make_shared<CGameToolList>();
+        m_pOpenEntries = itGame->m_pEntries;
+        if (!m_pOpenEntries && m_context.m_fnGameEntries)
+            m_pOpenEntries = m_context.m_fnGameEntries(nGameId);
+        // A game added since the last load may have no entries yet.
+        if (!m_pOpenEntries)
+            m_pOpenEntries = std::make_shared<CGameToolList>();
         m_bShowingGames = false;
         for (const CGameTool& entry : *m_pOpenEntries)
             AddToolTile(entry);

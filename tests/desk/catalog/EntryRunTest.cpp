@@ -76,18 +76,14 @@ protected:
     }
 
     const CGameToolList& EntriesOf(int nGameId) {
-        m_games = m_catalog.NetGames();
-        for (const CNetGame& game : m_games) {
-            if (game.m_nGameId == nGameId)
-                return *game.m_pEntries;
-        }
+        m_game = m_catalog.FindNetGame(nGameId);
         static const CGameToolList none;
-        return none;
+        return m_game ? *m_game->m_pEntries : none;
     }
 
     CatalogDir m_dir;
     CCatalog m_catalog{m_dir.AppDir()};
-    CNetGameList m_games;
+    std::optional<CNetGame> m_game;
 };
 
 TEST_F(MyListRecordTest, ChoosesTheCatalogRecordUnlessTheRulesSayNo) {

@@ -57,8 +57,9 @@ TEST(GameEntries, FixedEntriesComeFirstThenProgramsThenLinks) {
     }
 }
 
-// Enough games for the load to spread them over threads: each must get its own lists.
-TEST(GameEntries, EveryGameOfALargeCatalogGetsItsOwnTools) {
+// Loading a large catalog reads no tool file: a game's lists are read when it is first looked up,
+// and only its own.
+TEST(GameEntries, EachGameReadsItsToolsWhenFirstLookedUp) {
     constexpr int GAMES = 301;
     const CatalogDir dir;
     QByteArray baGames = "[NETGAME]\nSIZE=" + QByteArray::number(GAMES) + "\n";
@@ -72,15 +73,25 @@ TEST(GameEntries, EveryGameOfALargeCatalogGetsItsOwnTools) {
     dir.Write(u"gamecfg.dat"_s, baGames);
     CCatalog catalog(dir.AppDir());
     ASSERT_EQ(catalog.LoadNetGames(), GAMES);
+    for (const CNetGame& game : catalog.NetGames())
+        ASSERT_FALSE(game.m_pGameTools || game.m_pEntries) << game.m_nGameId;
 
-    const CNetGameList games = catalog.NetGames();
-    for (int i = 1; i <= GAMES; ++i) {
-        const CNetGame& game = games[i - 1];
-        ASSERT_EQ(game.m_nGameId, 1000 + i);
-        ASSERT_EQ(IdsOf(*game.m_pGameTools), QList<int>({i * 10 + 2, i * 10 + 1}));
-        ASSERT_EQ(game.m_pEntries->size(), 6);
-        EXPECT_EQ(game.m_pEntries->at(0).m_nId, (1000 + i) * 100 + 11);
+    for (const int i : {GAMES, 1, 150}) {
+        const std::optional<CNetGame> game = catalog.FindNetGame(1000 + i);
+        ASSERT_TRUE(game && game->m_pGameTools && game->m_pEntries);
+        EXPECT_EQ(IdsOf(*game->m_pGameTools), QList<int>({i * 10 + 2, i * 10 + 1}));
+        ASSERT_EQ(game->m_pEntries->size(), 6);
+        EXPECT_EQ(game->m_pEntries->at(0).m_nId, (1000 + i) * 100 + 11);
+        // Looked up again: the same lists, not a second reading.
+        EXPECT_EQ(catalog.FindNetGame(1000 + i)->m_pEntries, game->m_pEntries);
     }
+    qsizetype nRead = 0;
+    for (const CNetGame& game : catalog.NetGames())
+        nRead += game.m_pEntries != nullptr;
+    EXPECT_EQ(nRead, 3);
+    ASSERT_TRUE(catalog.FindToolOwner(2002).has_value());
+    EXPECT_EQ(catalog.FindToolOwner(2002)->m_nGameId, 1200);
+    EXPECT_FALSE(catalog.FindToolOwner(99).has_value());
 }
 
 TEST(GameEntries, FixedEntriesCarryTheGamesAddresses) {

@@ -12,6 +12,7 @@
 #include <QPainter>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QToolTip>
 #include <gtest/gtest.h>
 
 namespace {
@@ -29,8 +30,10 @@ protected:
         m_view.show();
     }
 
-    CShowBox* ToolTile(int nId, int nType, const QString& strIconPath = {}) {
+    CShowBox* ToolTile(int nId, int nType, const QString& strIconPath = {},
+                       const QString& strInfo = {}) {
         CGameTool tool;
+        tool.m_strInfo = strInfo;
         tool.m_nId = nId;
         tool.m_nType = nType;
         tool.m_nGameId = nId / 100;
@@ -164,6 +167,28 @@ TEST_F(ShowBoxTest, IntroPageIsOnTheDownloadHostWithTheEntryId) {
     ToolTile(77, 187)->OnCommand(1238);
     EXPECT_EQ(strCaption, QStringLiteral("T77"));
     EXPECT_EQ(strUrl, QStringLiteral("http://127.0.0.1:8130/jv_intro.php?aid=77"));
+}
+
+TEST_F(ShowBoxTest, ToolTipShowsTheInfoAndWrapsLongTextAt150Pixels) {
+    const QString strLong = QString(40, QChar(u'游'));
+    const struct {
+        QString strInfo;
+        QString strShown;
+    } cases[] = {
+        {QString(), QString()},
+        {QStringLiteral("赛车 <b>"), QStringLiteral("赛车 <b>")},
+        {strLong, QStringLiteral("<table width=\"150\"><tr><td>%1</td></tr></table>").arg(strLong)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.strInfo.toStdString());
+        CShowBox* pTile = ToolTile(77, 187, {}, c.strInfo);
+        const QPoint ptInside(30, 30);
+        QHelpEvent help(QEvent::ToolTip, ptInside, pTile->mapToGlobal(ptInside));
+        QCoreApplication::sendEvent(pTile, &help);
+        EXPECT_EQ(QToolTip::isVisible() ? QToolTip::text() : QString(), c.strShown);
+        QToolTip::hideText();
+        delete pTile;
+    }
 }
 
 TEST(TileShapeTest, ProgramFolderIsThePathUpToItsLastSlash) {
