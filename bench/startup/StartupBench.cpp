@@ -47,7 +47,7 @@ bool WriteFile(const QString& strPath, const QByteArray& baData) {
            file.write(baData) == baData.size();
 }
 
-// The installation's files beside the programs, as the build staged them.
+// The installation's files beside the programs, as the build staged them, modules included.
 bool CopyStagedFiles(const QString& strAppDir) {
     const QString strStage = QStringLiteral(JOVRA_STAGE_DIR);
     QDirIterator it(strStage, QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot,
@@ -57,7 +57,7 @@ bool CopyStagedFiles(const QString& strAppDir) {
         const QString strTarget = strAppDir + QDir(strStage).relativeFilePath(info.filePath());
         if (info.isDir()) {
             QDir().mkpath(strTarget);
-        } else if (!info.isExecutable()) {
+        } else if (!info.isExecutable() || info.suffix() == u"so"_s) {
             QFile::remove(strTarget);
             if (!QFile::copy(info.filePath(), strTarget))
                 return false;

@@ -22,8 +22,10 @@ CDeskMessageEvent::CDeskMessageEvent(int nMessage, qintptr wParam, qintptr lPara
     : QEvent(EventType()), m_nMessage(nMessage), m_nWParam(wParam), m_nLParam(lParam) {}
 
 QEvent::Type CDeskMessageEvent::EventType() {
-    static const auto type = static_cast<QEvent::Type>(QEvent::registerEventType());
-    return type;
+    // A fixed number rather than a registered one: code loaded into the process at run time carries
+    // its own copy of this function and must send the same type. Registered types count down from
+    // QEvent::MaxUser, far from this one.
+    return static_cast<QEvent::Type>(QEvent::User + 0x4D0);
 }
 
 bool DispatchDeskMessage(QEvent* pEvent, CDeskMessageReceiver* pReceiver) {

@@ -7,7 +7,9 @@
 #include "desk/serverlink/SyncCatalogsStep.h"
 #include "desk/serverlink/VersionCheckStep.h"
 #include "desk/web/DlgComplain.h"
-#include "desk/web/WebPopups.h"
+#include "desk/web/WebPopupModule.h"
+
+#include <memory>
 
 CJovraDlgContext DeskContext(const QString& strAppDir, UserPrompts& prompts) {
     CJovraDlgContext context;
@@ -22,14 +24,16 @@ CJovraDlgContext DeskContext(const QString& strAppDir, UserPrompts& prompts) {
     context.m_serverLinkSteps.m_fnSyncCatalogs = SyncCatalogsStep(server, context.m_pCatalog);
     context.m_fnManualVersionCheck = ManualVersionCheck(strAppDir, server, prompts);
     context.m_fnAskFeedback = &AskFeedback;
-    context.m_fnShowWebPopup = [strProductHost = context.m_settings.m_strProductHost](
+    const auto pWebPopups =
+        std::make_shared<CWebPopupModule>(strAppDir + QLatin1StringView(WEB_POPUP_MODULE_FILE));
+    context.m_fnShowWebPopup = [pWebPopups, strProductHost = context.m_settings.m_strProductHost](
                                    QWidget*, const QString& strCaption, const QString& strUrl) {
-        ShowIntroPopup(strCaption, strUrl, strProductHost);
+        pWebPopups->ShowIntroPopup(strCaption, strUrl, strProductHost);
     };
-    context.m_fnOpenWebPopup = [strProductHost = context.m_settings.m_strProductHost](
+    context.m_fnOpenWebPopup = [pWebPopups, strProductHost = context.m_settings.m_strProductHost](
                                    int nType, const QString& strTitle, const QString& strUrl,
                                    quint32 nEntryId, QObject* pOwner) {
-        return OpenWebPopup(nType, strTitle, strUrl, nEntryId, pOwner, strProductHost);
+        return pWebPopups->OpenWebPopup(nType, strTitle, strUrl, nEntryId, pOwner, strProductHost);
     };
     context.m_fnStartDownload =
         [&prompts, strAppDir,

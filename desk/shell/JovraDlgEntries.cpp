@@ -145,9 +145,11 @@ bool CJovraDlg::OpenEntryPopup(const CGameTool& entry) {
     if (!m_fnOpenWebPopup || !IsWebAddress(entry.m_strUrl))
         return false;
     const QString strCaption = PopupCaption(m_pCatalog->FindNetGame(entry.m_nGameId), entry);
-    if (!m_fnOpenWebPopup(entry.m_nType, strCaption, entry.m_strUrl, nEntryId, this))
+    QWidget* pPopup = m_fnOpenWebPopup(entry.m_nType, strCaption, entry.m_strUrl, nEntryId, this);
+    if (!pPopup)
         return false;
     g_popups.insert(nEntryId, POPUP_OPEN);
+    connect(pPopup, &QObject::destroyed, [nEntryId] { g_popups[nEntryId] = POPUP_CLOSED; });
     return true;
 }
 

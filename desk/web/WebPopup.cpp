@@ -4,7 +4,6 @@
 #include "common/platform/PngResource.h"
 #include "desk/shell/DeskMessages.h"
 #include "desk/shell/PngButton.h"
-#include "desk/shell/Popups.h"
 #include "desk/shell/SkinFrame.h"
 #include "desk/web/HtmlCtrl.h"
 #include "desk/web/LoadingPage.h"
@@ -70,12 +69,6 @@ CWebPopup::CWebPopup(const CWebPopupLayout& layout, const CWebPopupRequest& requ
     });
     m_pBrowser->Navigate(
         LoadingPageUrl(request.m_strProductHost, RemoveHttpPrefixes(request.m_strTarget)));
-}
-
-CWebPopup::~CWebPopup() {
-    // An introduction page belongs to no entry and was never registered.
-    if (m_nEntryId != 0)
-        g_popups[m_nEntryId] = POPUP_CLOSED;
 }
 
 PngButton* CWebPopup::AddButton(const QString& strName, int nPng, const QRect& rcPlace) {

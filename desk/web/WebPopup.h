@@ -32,16 +32,13 @@ struct CWebPopupLayout {
 
 // A skinned, modeless web popup in the top-left corner of the screen, showing its target through
 // the loading page. The close button tells the owner (WM_DESK_POPUPCLOSED, lParam the entry id);
-// Esc and closing the window tell nobody. On destruction g_popups marks its entry, if any, closed.
-// It deletes itself when closed.
+// Esc and closing the window tell nobody. It deletes itself when closed.
 //
 // Children carry object names for lookup: "title", "minimise", "close", "browser".
 class CWebPopup : public QDialog {
     Q_OBJECT
 
 public:
-    ~CWebPopup() override;
-
     CHtmlCtrl* Browser() const { return m_pBrowser; }
 
 protected:

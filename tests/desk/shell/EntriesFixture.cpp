@@ -97,9 +97,6 @@ std::unique_ptr<CJovraDlg> EntriesFixture::Open() {
                                       quint32 nEntryId, QObject*) -> QWidget* {
         m_popups.append({nType, strTitle, strUrl, nEntryId});
         auto* pPopup = new QWidget;
-        // As the real popups do when they are destroyed.
-        QObject::connect(pPopup, &QObject::destroyed, pPopup,
-                         [nEntryId] { g_popups.insert(nEntryId, POPUP_CLOSED); });
         m_popupWindows.append(pPopup);
         return pPopup;
     };

@@ -201,11 +201,9 @@ TEST_F(WebPopupTest, OnlyTheCloseButtonTellsTheOwner) {
             SCOPED_TRACE(std::to_string(nType) + " " + c.pszName);
             CDeskRecorder owner;
             QPointer<CWebPopup> pPopup = Open(nType, 1234, &owner);
-            g_popups[1234] = POPUP_OPEN;
             ASSERT_TRUE(WaitForPage(pPopup));
             c.fnClose(pPopup);
             EXPECT_TRUE(QTest::qWaitFor([&] { return pPopup.isNull(); }, LOAD_WAIT_MS));
-            EXPECT_EQ(g_popups.value(1234), POPUP_CLOSED);
             const QList<CDeskRecorder::CMessage> told{{WM_DESK_POPUPCLOSED, 0, 1234, {}}};
             EXPECT_EQ(owner.m_messages, c.bOwnerTold ? told : QList<CDeskRecorder::CMessage>());
         }
@@ -226,11 +224,10 @@ TEST_F(WebPopupTest, SeveralPopupsOpenAtOnceInTheTopLeftCorner) {
         ASSERT_TRUE(QTest::qWaitForWindowExposed(pPopup));
         EXPECT_EQ(pPopup->pos(), QPoint(0, 0));
     }
-    // Recording the popups is the opener's caller's business.
-    EXPECT_TRUE(g_popups.isEmpty());
     QTest::keyClick(popups[1], Qt::Key_Escape);
     EXPECT_TRUE(QTest::qWaitFor([&] { return popups[1].isNull(); }, LOAD_WAIT_MS));
-    EXPECT_EQ(g_popups, (QHash<quint32, quint32>{{22, POPUP_CLOSED}}));
+    // Recording the popups, open and closed, is the opener's caller's business.
+    EXPECT_TRUE(g_popups.isEmpty());
     EXPECT_TRUE(popups[0]->isVisible());
     EXPECT_TRUE(popups[2]->isVisible());
 }
