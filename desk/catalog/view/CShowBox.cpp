@@ -100,12 +100,6 @@ void CShowBox::InitTile() {
     setMouseTracking(true);
     setGeometry(QRect(m_ptPosition, INITIAL_SIZE));
 
-    m_pDeleteButton = new PngButton(this);
-    SetButtonImage(SharedSkinImage(DELETE_IMAGE), *m_pDeleteButton);
-    m_pDeleteButton->setGeometry(DELETE_BUTTON_RECT);
-    m_pDeleteButton->hide();
-    connect(m_pDeleteButton, &PngButton::clicked, this, [this] { OnCommand(TILE_DELETE_BUTTON); });
-
     m_bHover = false;
     m_imgFrame = SharedSkinImage(FRAME_IMAGE);
 }
@@ -184,7 +178,16 @@ void CShowBox::ShowEntryIntro() {
 
 void CShowBox::SetShowDelete(bool bShow) {
     m_bShowDelete = bShow;
-    m_pDeleteButton->setVisible(bShow);
+    // Made when first shown: most tiles never show it.
+    if (!m_pDeleteButton && bShow) {
+        m_pDeleteButton = new PngButton(this);
+        SetButtonImage(SharedSkinImage(DELETE_IMAGE), *m_pDeleteButton);
+        m_pDeleteButton->setGeometry(DELETE_BUTTON_RECT);
+        connect(m_pDeleteButton, &PngButton::clicked, this,
+                [this] { OnCommand(TILE_DELETE_BUTTON); });
+    }
+    if (m_pDeleteButton)
+        m_pDeleteButton->setVisible(bShow);
 }
 
 CFeedbackSubject CShowBox::FeedbackSubject() const {

@@ -33,6 +33,7 @@ public:
 
     // Shows or hides the delete button with the flag.
     void SetShowDelete(bool bShow);
+    // nullptr until the button is first shown.
     PngButton* DeleteButton() const { return m_pDeleteButton; }
 
     CFeedbackSubject FeedbackSubject() const override;

@@ -106,7 +106,8 @@ protected:
     static QList<bool> DeleteFlags(const CShowView& view) {
         QList<bool> flags;
         for (const CShowBox* pTile : view.ToolTiles())
-            flags.append(!pTile->isHidden() && !pTile->DeleteButton()->isHidden());
+            flags.append(!pTile->isHidden() && pTile->DeleteButton() &&
+                         !pTile->DeleteButton()->isHidden());
         return flags;
     }
 
