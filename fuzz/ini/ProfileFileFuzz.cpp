@@ -144,8 +144,9 @@ QString Written(QString strValue) {
     return Trimmed(strValue.replace(u'\r', u' ').replace(u'\n', u' '));
 }
 
-bool SameName(const QString& strLeft, const QString& strRight) {
-    return FoldProfileName(strLeft.toUtf8()) == FoldProfileName(strRight.toUtf8());
+// Compared as bytes: decoding a line's name with QString::fromUtf8 would drop a leading U+FEFF.
+bool SameName(QByteArrayView baLeft, const QString& strRight) {
+    return FoldProfileName(baLeft) == FoldProfileName(strRight.toUtf8());
 }
 
 // Lines of the file without the byte-order mark, less the lines the writes may have changed or
@@ -161,11 +162,10 @@ QList<QByteArray> UntouchedLines(QByteArray baData, const FuzzInput& input) {
         all.removeLast();
     for (const QByteArray& baLine : all) {
         const ProfileLine line = ParseProfileLine(baLine);
-        const QString strName = QString::fromUtf8(line.m_baName);
         const bool bTouched =
-            (line.m_kind == ProfileLine::Section && SameName(strName, input.strSection)) ||
+            (line.m_kind == ProfileLine::Section && SameName(line.m_baName, input.strSection)) ||
             (line.m_kind == ProfileLine::Key &&
-             (SameName(strName, input.strKey) || SameName(strName, input.strKey2)));
+             (SameName(line.m_baName, input.strKey) || SameName(line.m_baName, input.strKey2)));
         if (!bTouched)
             lines.append(baLine);
     }
@@ -186,7 +186,7 @@ void CheckWrites(const FuzzInput& input) {
     if (UntouchedLines(input.baFile, input) != UntouchedLines(baSaved, input))
         Fail("a line that no write touches changed");
 
-    const bool bSameKey = SameName(input.strKey, input.strKey2);
+    const bool bSameKey = SameName(input.strKey.toUtf8(), input.strKey2);
     const QString strExpected = Written(bSameKey ? input.strValue2 : input.strValue);
     const QString strRead = ReadProfileString(FilePath(), input.strSection, input.strKey, u"-"_s,
                                               std::numeric_limits<int>::max());
