@@ -35,6 +35,11 @@ UniqueFd ConnectingSocket(const ReportServerSettings& settings, bool& bInProgres
     return bStarted || bInProgress ? std::move(socket) : UniqueFd();
 }
 
+// 0 seconds wait as long as the system allows.
+qint64 Milliseconds(int nSeconds) {
+    return nSeconds > 0 ? nSeconds * 1000LL : -1;
+}
+
 } // namespace
 
 ReportIdentitySource SystemIdentity() {
@@ -56,7 +61,7 @@ bool ReportConnection::ConnectReportServer() {
     if (bInProgress) {
         int nError = 0;
         socklen_t nSize = sizeof nError;
-        if (WaitFor(POLLOUT, m_settings.nConnectTimeoutSeconds) != Wait::Ready ||
+        if (WaitFor(POLLOUT, Milliseconds(m_settings.nConnectTimeoutSeconds)) != Wait::Ready ||
             getsockopt(m_socket.Get(), SOL_SOCKET, SO_ERROR, &nError, &nSize) != 0 || nError != 0) {
             m_socket.Reset();
             return false;
@@ -70,11 +75,12 @@ std::optional<QString> ReportConnection::SendRequest(ReportType eType, const QSt
         return std::nullopt;
     const QByteArray request = BuildRequest(
         eType, QStringList{GetMacText(), GetHostIpText()} + fields, m_settings.strCodePage);
+    const qsizetype nLimit = LayoutOf(eType).nReplyLimit;
     QByteArray reply;
     if (!request.isEmpty() && SendAll(request))
-        reply = ReceiveReply(LayoutOf(eType).nReplyLimit);
+        reply = ReceiveReply(nLimit);
     m_socket.Reset();
-    m_bLastReplyCut = !reply.contains('\0');
+    m_bLastReplyCut = reply.size() >= nLimit && !reply.contains('\0');
     return DecodeReply(reply, m_settings.strCodePage);
 }
 
@@ -101,8 +107,8 @@ void ReportConnection::Shutdown() {
     eventfd_write(m_wake.Get(), 1);
 }
 
-ReportConnection::Wait ReportConnection::WaitFor(short nEvents, int nTimeoutSeconds) {
-    QDeadlineTimer deadline(nTimeoutSeconds > 0 ? nTimeoutSeconds * 1000LL : -1);
+ReportConnection::Wait ReportConnection::WaitFor(short nEvents, qint64 nTimeoutMs) {
+    QDeadlineTimer deadline(nTimeoutMs);
     pollfd fds[2] = {{m_socket.Get(), nEvents, 0}, {m_wake.Get(), POLLIN, 0}};
     for (;;) {
         fds[0].revents = fds[1].revents = 0;
@@ -127,21 +133,27 @@ bool ReportConnection::SendAll(const QByteArray& bytes) {
             nSent += n;
         } else if (n < 0 && errno != EAGAIN && errno != EINTR) {
             return false;
-        } else if (WaitFor(POLLOUT, m_settings.nReceiveTimeoutSeconds) != Wait::Ready) {
+        } else if (WaitFor(POLLOUT, Milliseconds(m_settings.nReceiveTimeoutSeconds)) !=
+                   Wait::Ready) {
             return false;
         }
     }
     return true;
 }
 
-// The reply ends with a zero byte, with the server closing the connection or at the limit; one
-// receive call may return only its first part.
+// The reply ends at its zero byte, when the server closes the connection, at the limit, or when
+// the server has gone quiet after sending something; one receive call may return only a part.
 QByteArray ReportConnection::ReceiveReply(qsizetype nLimit) {
     QByteArray reply;
     char buffer[16384];
     while (reply.size() < nLimit) {
-        if (WaitFor(POLLIN, m_settings.nReceiveTimeoutSeconds) != Wait::Ready)
+        const Wait wait =
+            WaitFor(POLLIN, reply.isEmpty() ? Milliseconds(m_settings.nReceiveTimeoutSeconds)
+                                            : qint64(m_settings.nReplyQuietMs));
+        if (wait == Wait::Stopped)
             return {};
+        if (wait == Wait::TimedOut)
+            break;
         const ssize_t n = ::recv(m_socket.Get(), buffer,
                                  std::min<qsizetype>(sizeof buffer, nLimit - reply.size()), 0);
         if (n < 0 && (errno == EAGAIN || errno == EINTR))

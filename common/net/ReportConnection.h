@@ -16,6 +16,9 @@ struct ReportServerSettings {
     quint16 nPort = REPORT_PORT;
     int nConnectTimeoutSeconds = 15; // 0 waits as long as the system allows
     int nReceiveTimeoutSeconds = 60;
+    // A reply has ended when nothing more arrived for this long after its last byte: not every
+    // server sends the zero byte or closes the connection.
+    int nReplyQuietMs = 1000;
     QString strCodePage = QStringLiteral("GBK");
 };
 
@@ -41,8 +44,8 @@ public:
     // receives the reply and closes the socket. None when no connection is open or fewer than
     // 2 bytes came back.
     std::optional<QString> SendRequest(ReportType eType, const QStringList& fields);
-    // Whether the last reply ended without its zero byte: the server closed early or the reply
-    // reached the type's limit, so its last part may be cut.
+    // Whether the last reply filled the type's receive limit without its zero byte, so that its
+    // last part may be cut.
     bool LastReplyCut() const { return m_bLastReplyCut; }
     // Connects, then SendRequest().
     std::optional<QString> ReportExchange(ReportType eType, const QStringList& fields);
@@ -55,7 +58,8 @@ public:
 
 private:
     enum class Wait { Ready, TimedOut, Stopped };
-    Wait WaitFor(short nEvents, int nTimeoutSeconds);
+    // A negative time-out waits as long as the system allows.
+    Wait WaitFor(short nEvents, qint64 nTimeoutMs);
     bool SendAll(const QByteArray& bytes);
     QByteArray ReceiveReply(qsizetype nLimit);
 

@@ -6,6 +6,7 @@ ReportServerSettings ReportServerSettingsOf(const CDeskSettings& settings) {
     server.nPort = quint16(settings.m_nServerPort);
     server.nConnectTimeoutSeconds = settings.m_nConnectTimeout;
     server.nReceiveTimeoutSeconds = settings.m_nReceiveTimeout;
+    server.nReplyQuietMs = settings.m_nReplyQuietMs;
     server.strCodePage = settings.m_strCodePage;
     return server;
 }

@@ -46,6 +46,8 @@ CDeskSettings LoadDeskSettings(const QString& strAppDir) {
                   settings.m_nConnectTimeout);
     reader.Number(strServer, QStringLiteral("receive_timeout"), 1, MAX_TIMEOUT_SECONDS,
                   settings.m_nReceiveTimeout);
+    reader.Number(strServer, QStringLiteral("reply_quiet_ms"), 1, INT_MAX,
+                  settings.m_nReplyQuietMs);
     reader.Text(strWeb, QStringLiteral("product"), settings.m_strProductHost);
     reader.Text(strWeb, QStringLiteral("download"), settings.m_strDownloadHost);
     reader.Text(strWeb, QStringLiteral("forum"), settings.m_strForumHost);

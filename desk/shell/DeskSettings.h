@@ -9,6 +9,8 @@ struct CDeskSettings {
     int m_nServerPort = 3130;
     int m_nConnectTimeout = 15; // seconds
     int m_nReceiveTimeout = 60; // seconds
+    // How long a reply may pause before it counts as complete.
+    int m_nReplyQuietMs = 1000;
     // Base addresses: a page's address is the host followed by its path.
     QString m_strProductHost = QStringLiteral("http://127.0.0.1:8130");
     QString m_strDownloadHost = QStringLiteral("http://127.0.0.1:8130");

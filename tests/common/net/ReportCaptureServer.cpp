@@ -82,6 +82,9 @@ void ReportCaptureServer::Run() {
                     std::this_thread::sleep_for(std::chrono::milliseconds(50));
                 send(nFd, m_script.pieces[i].constData(), m_script.pieces[i].size(), MSG_NOSIGNAL);
             }
+            char cByte;
+            while (m_script.bHoldOpen && WaitReadable(nFd, -1) && recv(nFd, &cByte, 1, 0) > 0) {
+            }
         }
         close(nFd);
     }

@@ -9,12 +9,14 @@
 
 // A real TCP server on 127.0.0.1 at a port the system picks. Each connection brings one request,
 // read up to its two zero bytes, which is kept; then the scripted reply goes back and the
-// connection is closed. Connections are served one after the other.
+// connection is closed, or held until the client closes it. Connections are served one after the
+// other.
 class ReportCaptureServer {
 public:
     struct Script {
         QList<QByteArray> pieces; // sent one after the other, with a pause between them
         bool bStall = false;      // answer nothing and hold the connection until destruction
+        bool bHoldOpen = false;   // after the reply, wait for the client to close
     };
 
     explicit ReportCaptureServer(Script script);

@@ -28,6 +28,7 @@ TEST_F(DeskSettingsTest, WithoutTheFileEverySettingPointsAtTheLocalServer) {
     EXPECT_EQ(settings.m_nServerPort, 3130);
     EXPECT_EQ(settings.m_nConnectTimeout, 15);
     EXPECT_EQ(settings.m_nReceiveTimeout, 60);
+    EXPECT_EQ(settings.m_nReplyQuietMs, 1000);
     EXPECT_EQ(settings.m_strProductHost, u"http://127.0.0.1:8130");
     EXPECT_EQ(settings.m_strDownloadHost, u"http://127.0.0.1:8130");
     EXPECT_EQ(settings.m_strForumHost, u"http://127.0.0.1:8130");
@@ -40,6 +41,7 @@ TEST_F(DeskSettingsTest, EveryKeyOverridesItsDefault) {
                                         "port=4000\n"
                                         "connect_timeout=3\n"
                                         "receive_timeout=+90\n"
+                                        "reply_quiet_ms=250\n"
                                         "[web]\n"
                                         "product=https://www.example.net\n"
                                         "download=https://dl.example.net\n"
@@ -50,6 +52,7 @@ TEST_F(DeskSettingsTest, EveryKeyOverridesItsDefault) {
     EXPECT_EQ(settings.m_nServerPort, 4000);
     EXPECT_EQ(settings.m_nConnectTimeout, 3);
     EXPECT_EQ(settings.m_nReceiveTimeout, 90);
+    EXPECT_EQ(settings.m_nReplyQuietMs, 250);
     EXPECT_EQ(settings.m_strProductHost, u"https://www.example.net");
     EXPECT_EQ(settings.m_strDownloadHost, u"https://dl.example.net");
     EXPECT_EQ(settings.m_strForumHost, u"https://bbs.example.net");
@@ -68,6 +71,7 @@ TEST_F(DeskSettingsTest, InvalidValuesTakeTheirDefaults) {
         "[server]\nconnect_timeout=-5\n",
         "[server]\nreceive_timeout=2147484\n",
         "[server]\nreceive_timeout=99999999999\n",
+        "[server]\nreply_quiet_ms=0\n",
         "[web]\nforum=\n",
         "[text]\ncodepage=NO-SUCH-CODEPAGE\n",
         "[text]\ncodepage=\n",
