@@ -1,5 +1,8 @@
 #include "server/JovraServer.h"
 
+#include "server/CatalogLoader.h"
+#include "server/ToolPackageCheck.h"
+
 #include <QFileInfo>
 
 using namespace Qt::StringLiterals;
@@ -46,6 +49,15 @@ bool JovraServer::Start(QString& strError) {
         Stop();
         return false;
     }
+    m_log.Write({{u"listening"_s, m_options.strBindAddress},
+                 {u"report_port"_s, ReportPort()},
+                 {u"http_port"_s, HttpPort()},
+                 {u"base"_s, m_strBase},
+                 {u"catalog"_s, m_options.strCatalogDir}});
+    const QStringList problems = CheckToolPackages(LoadCatalog(m_options.strCatalogDir),
+                                                   m_options.strCatalogDir, m_options.strCodePage);
+    for (const QString& strProblem : problems)
+        m_log.Write({{u"package_problem"_s, strProblem}});
     return true;
 }
 

@@ -16,7 +16,8 @@ public:
     JovraServer(ServerOptions options, ReportLog& log);
     ~JovraServer();
 
-    // The HTTP side starts first, so that replies can carry its address.
+    // The HTTP side starts first, so that replies can carry its address. Once both listen, logs
+    // where, then what is wrong with the tool packages.
     bool Start(QString& strError);
     void Stop();
 

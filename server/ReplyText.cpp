@@ -29,11 +29,16 @@ qint64 StampValue(QStringView text) {
     return nValue;
 }
 
+bool IsCatalogFileAddress(const QString& strValue) {
+    return !strValue.isEmpty() && !strValue.startsWith(u'/') &&
+           !strValue.startsWith(u"http://"_s, Qt::CaseInsensitive) &&
+           !strValue.startsWith(u"https://"_s, Qt::CaseInsensitive);
+}
+
 QString ResolveAddress(const QString& strBase, const QString& strValue) {
-    if (strValue.isEmpty() || strValue.startsWith(u"http://"_s, Qt::CaseInsensitive) ||
-        strValue.startsWith(u"https://"_s, Qt::CaseInsensitive))
-        return strValue;
+    if (IsCatalogFileAddress(strValue))
+        return strBase + u"/files/"_s + strValue;
     if (strValue.startsWith(u'/'))
         return strBase + strValue;
-    return strBase + u"/files/"_s + strValue;
+    return strValue;
 }

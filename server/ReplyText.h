@@ -16,3 +16,5 @@ qint64 StampValue(QStringView text);
 // Where a catalog address points: "http://" and "https://" addresses stay, "/path" is a page of
 // this server and anything else a file under files/ of the catalog. Empty stays empty.
 QString ResolveAddress(const QString& strBase, const QString& strValue);
+// True for an address of the last kind, a file under files/.
+bool IsCatalogFileAddress(const QString& strValue);

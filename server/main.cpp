@@ -2,12 +2,9 @@
 #include "server/ServerOptions.h"
 
 #include <QCoreApplication>
-#include <QJsonObject>
 #include <QTextStream>
 
 #include <csignal>
-
-using namespace Qt::StringLiterals;
 
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
@@ -37,11 +34,6 @@ int main(int argc, char** argv) {
         QTextStream(stderr) << strError << '\n';
         return 1;
     }
-    log.Write({{u"listening"_s, options->strBindAddress},
-               {u"report_port"_s, server.ReportPort()},
-               {u"http_port"_s, server.HttpPort()},
-               {u"base"_s, server.PublicBase()},
-               {u"catalog"_s, options->strCatalogDir}});
     int nSignal = 0;
     sigwait(&stopSignals, &nSignal);
     server.Stop();

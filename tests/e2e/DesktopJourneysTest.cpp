@@ -1,9 +1,14 @@
 #include "common/net/ReportFraming.h"
 #include "common/platform/ScriptedUserPrompts.h"
 #include "desk/app/DeskWiring.h"
+#include "desk/catalog/CCatalog.h"
+#include "desk/catalog/CatalogPaths.h"
+#include "desk/catalog/EntryRun.h"
 #include "desk/catalog/view/CShowBox.h"
 #include "desk/catalog/view/CShowView.h"
 #include "desk/catalog/view/TileMenu.h"
+#include "desk/download/ToolDownloadTask.h"
+#include "desk/download/ToolProgram.h"
 #include "desk/shell/MainControls.h"
 #include "desk/shell/PngButton.h"
 #include "tests/common/net/ReportCaptureServer.h"
@@ -16,11 +21,14 @@
 
 #include <QContextMenuEvent>
 #include <QDirIterator>
+#include <QFileInfo>
 #include <QMenu>
+#include <QProcess>
 #include <QTest>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 
 using namespace Qt::StringLiterals;
@@ -191,6 +199,49 @@ TEST_F(DesktopJourneyTest, FirstStartShowsTheCatalogAndATileInstallsAndRunsItsTo
     EXPECT_EQ(toolRun.value(u"game"_s).toString(), u"0");
     EXPECT_EQ(toolRun.value(u"type"_s).toString(), u"187");
     EXPECT_TRUE(m_prompts.MessagePrompts().isEmpty());
+}
+
+// Every tool of the catalog that comes in a package, general or a game's, installed by the download
+// worker from the server as a double-click installs it: the program its exe names lands in
+// LocalGameTool/<id>, executable, the desktop starts it without complaint, and it runs to its end.
+TEST_F(DesktopJourneyTest, EveryToolPackageInstallsAndItsProgramRuns) {
+    // With a display, the demo programs open windows and stay.
+    CScopedEnvironment noDisplay("DISPLAY", QByteArray());
+    SyncOnce();
+    CCatalog catalog(m_folder.Path());
+    catalog.LoadNetGames();
+    catalog.LoadNormalTools();
+    CGameToolList entries = catalog.Tools();
+    for (const CNetGame& game : catalog.NetGames())
+        entries += *catalog.FindNetGame(game.m_nGameId)->m_pGameTools;
+
+    QList<int> installed;
+    for (const CGameTool& tool : entries) {
+        if (RunKindOf(tool) != EntryRunKind::ToolProgram || tool.m_strUrl.isEmpty())
+            continue;
+        SCOPED_TRACE(tool.m_nId);
+        CToolDownloadSetup setup;
+        setup.m_strAppDir = m_folder.Path();
+        setup.m_pPrompts = &m_prompts;
+        const auto pTask = std::make_shared<CToolDownloadTask>(tool, setup);
+        ASSERT_TRUE(StartDownloadWorker(pTask));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return pTask->IsFinished(); }, kWaitMs));
+        EXPECT_TRUE(m_prompts.MessagePrompts().isEmpty());
+
+        const QFileInfo program(
+            ToolProgramPath(ToolFolderPath(m_folder.Path(), tool.m_nId), tool.m_strExeName));
+        ASSERT_TRUE(program.isFile()) << program.filePath().toStdString();
+        EXPECT_TRUE(program.isExecutable());
+        QProcess run;
+        run.setWorkingDirectory(program.path());
+        run.start(program.filePath(), {});
+        ASSERT_TRUE(run.waitForFinished(kWaitMs));
+        EXPECT_EQ(run.exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(run.exitCode(), 0);
+        installed << tool.m_nId;
+    }
+    std::sort(installed.begin(), installed.end());
+    EXPECT_EQ(installed, (QList<int>{2001, 2005, 2006, kMarkerTool, 3001, 3003, 3006}));
 }
 
 TEST_F(DesktopJourneyTest, FeedbackFromATilesMenuReachesTheServer) {

@@ -1,5 +1,7 @@
+#include "common/zip/ExtractPackage.h"
 #include "server/CatalogLoader.h"
 #include "server/CatalogReply.h"
+#include "server/ToolPackageCheck.h"
 
 #include <gtest/gtest.h>
 
@@ -23,6 +25,8 @@ QString DemoFile(const QString& strRelative) {
 TEST(DemoCatalogTest, HoldsWhatTheDesktopShows) {
     const CatalogSnapshot demo = LoadCatalog(kDemo);
     EXPECT_EQ(demo.problems, QStringList());
+    const QStringList packageProblems = CheckToolPackages(demo, kDemo, u"GBK"_s);
+    EXPECT_TRUE(packageProblems.isEmpty()) << packageProblems.join(u'\n').toStdString();
     EXPECT_EQ(demo.games.size(), 12);
     for (const CatalogGame& game : demo.games) {
         const QImage icon(DemoFile(game.strIcon));
@@ -51,7 +55,8 @@ TEST(DemoCatalogTest, HoldsWhatTheDesktopShows) {
     EXPECT_EQ(all.nRecords, demo.games.size() + demo.tools.size() + demo.deletions.size());
 }
 
-// Every program package unpacks, with its execute bits, into a program that runs here.
+// Every program package unpacks as the desktop unpacks it, with its execute bits, into a program
+// that runs here.
 TEST(DemoCatalogTest, ToolPackagesHoldProgramsThatRun) {
     const CatalogSnapshot demo = LoadCatalog(kDemo);
     QSet<QString> packages;
@@ -61,16 +66,17 @@ TEST(DemoCatalogTest, ToolPackagesHoldProgramsThatRun) {
         if (packages.contains(tool.strUrl))
             continue;
         packages << tool.strUrl;
-        QTemporaryDir folder;
-        ASSERT_TRUE(folder.isValid());
-        QProcess unzip;
-        unzip.start(u"unzip"_s, {u"-q"_s, DemoFile(tool.strUrl), u"-d"_s, folder.path()});
-        ASSERT_TRUE(unzip.waitForFinished()) << tool.strUrl.toStdString();
-        ASSERT_EQ(unzip.exitCode(), 0) << tool.strUrl.toStdString();
+        QTemporaryDir unpacked;
+        ASSERT_TRUE(unpacked.isValid());
+        // Where the desktop puts a tool: the package's top folder stripped.
+        const QString strFolder = unpacked.filePath(u"tool"_s);
+        ASSERT_TRUE(ExtractPackage(DemoFile(tool.strUrl), strFolder, true))
+            << tool.strUrl.toStdString();
 
-        const QString strProgram = folder.filePath(tool.strExeName);
+        const QString strProgram = strFolder + u'/' + tool.strExeName;
         EXPECT_TRUE(QFileInfo(strProgram).isExecutable()) << strProgram.toStdString();
-        const int nBefore = int(QDir(folder.path()).entryList(QDir::Files).size());
+        const QDir folder(strFolder);
+        const int nBefore = int(folder.entryList(QDir::Files).size());
         QProcess program;
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         environment.remove(u"DISPLAY"_s);
@@ -79,9 +85,8 @@ TEST(DemoCatalogTest, ToolPackagesHoldProgramsThatRun) {
         program.start(strProgram, {});
         ASSERT_TRUE(program.waitForFinished()) << strProgram.toStdString();
         EXPECT_EQ(program.exitCode(), 0) << strProgram.toStdString();
-        // Each demo program leaves its output beside itself.
-        EXPECT_GT(QDir(folder.path()).entryList(QDir::Files).size(), nBefore)
-            << strProgram.toStdString();
+        // Each demo program leaves its output in the tool's folder.
+        EXPECT_GT(folder.entryList(QDir::Files).size(), nBefore) << strProgram.toStdString();
     }
     EXPECT_GE(packages.size(), 2);
 }

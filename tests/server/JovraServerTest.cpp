@@ -1,9 +1,13 @@
 #include "common/net/ReportFraming.h"
+#include "tests/common/zip/ZipFixture.h"
 #include "tests/server/ServerHarness.h"
 
 #include <gtest/gtest.h>
 
+#include <QFile>
 #include <QJsonArray>
+#include <QJsonDocument>
+#include <QTemporaryDir>
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
@@ -89,6 +93,54 @@ TEST(JovraServerTest, AnswersEveryRequestTypeAndLogsItsFields) {
             EXPECT_EQ(lines[i][it.key()], it.value())
                 << expected[i].strRequest.toStdString() << " " << it.key().toStdString();
     }
+}
+
+// The desktop unpacks a tool with the first folder of every entry stripped.
+TEST(JovraServerTest, WarnsAtStartAboutToolPackagesThatDoNotUnpackIntoTheirExe) {
+    ServerHarness harness;
+    CatalogFolder& catalog = harness.Catalog();
+    QTemporaryDir zips;
+    const auto addPackage = [&](const QString& strName, const QList<FixtureEntry>& entries) {
+        const QString strZip = zips.filePath(strName);
+        ASSERT_TRUE(WriteZip(strZip, entries));
+        catalog.Write(u"files/packages/"_s + strName, ReadFileBytes(strZip));
+    };
+    const auto addTool = [&](int nId, int nType, const QString& strUrl, const QString& strExe) {
+        catalog.AddTool(nId, nType, 0, nId, QString(), {{u"url"_s, strUrl}, {u"exe"_s, strExe}});
+    };
+    addPackage(u"good.zip"_s, {FolderEntry("good/"), UnixEntry("good/bin/run.sh", "run", 0100755),
+                               UnixEntry("good/readme.txt", "read me", 0100644)});
+    addPackage(u"flat.zip"_s, {UnixEntry("bin/run.sh", "run", 0100755),
+                               UnixEntry("readme.txt", "read me", 0100644)});
+    addPackage(u"flat2.zip"_s,
+               {UnixEntry("run.sh", "run", 0100755), UnixEntry("readme.txt", "read me", 0100644)});
+    addTool(2001, 191, u"packages/good.zip"_s, u"bin/run.sh"_s);
+    addTool(2002, 187, u"packages/flat.zip"_s, u"bin/run.sh"_s);
+    addTool(2003, 192, u"packages/flat2.zip"_s, u"run.sh"_s);
+    addTool(2004, 191, u"packages/good.zip"_s, u"bin/missing.sh"_s);
+    addTool(2005, 191, u"packages/none.zip"_s, u"run.sh"_s);
+    // Web entries and packages on other servers are not looked at.
+    addTool(2006, 188, u"packages/flat.zip"_s, QString());
+    addTool(2007, 191, u"https://cdn.example/flat.zip"_s, u"run.sh"_s);
+    ASSERT_TRUE(harness.Start());
+
+    QFile log(harness.LogPath());
+    ASSERT_TRUE(log.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(QJsonDocument::fromJson(log.readLine()).object().contains(u"listening"_s));
+    QStringList problems;
+    for (const QJsonObject& line : harness.LogLines(u"package_problem"_s))
+        problems << line[u"package_problem"_s].toString();
+    EXPECT_EQ(
+        problems,
+        (QStringList{u"tools/2004.json names exe bin/missing.sh, which files/packages/good.zip "
+                     "does not hold once its top folder is stripped"_s,
+                     u"files/packages/flat.zip is not inside one top folder; its top holds "
+                     "bin/, readme.txt"_s,
+                     u"tools/2002.json names exe bin/run.sh, which files/packages/flat.zip "
+                     "does not hold once its top folder is stripped"_s,
+                     u"files/packages/flat2.zip is not inside one top folder; its top holds "
+                     "run.sh, readme.txt"_s,
+                     u"files/packages/none.zip is missing or cannot be unpacked"_s}));
 }
 
 TEST(JovraServerTest, PicksUpCatalogChangesWithoutARestart) {

@@ -26,6 +26,7 @@ public:
     // One exchange over a new connection of the desktop's kind; MAC 0-1a-2b-c-4d-5e,
     // IP 10.20.30.40.
     std::optional<QString> Exchange(ReportType eType, const QStringList& fields) const;
+    const QString& LogPath() const { return m_options.strLogPath; }
     // Every log line that holds key strKey.
     QList<QJsonObject> LogLines(const QString& strKey) const;
 
