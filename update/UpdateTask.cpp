@@ -3,12 +3,14 @@
 #include "common/ini/ProfileFile.h"
 #include "common/net/DownloadShare.h"
 #include "common/platform/CodePage.h"
+#include "common/platform/ProgramDirectory.h"
 #include "common/platform/ShellOpen.h"
 #include "common/platform/UserPrompts.h"
 #include "common/zip/ExtractPackage.h"
 #include "desk/serverlink/UpdateDescriptor.h"
 #include "desk/shell/UserConfig.h"
 #include "update/DesktopProcess.h"
+#include "update/ExecutableFile.h"
 #include "update/PackageName.h"
 
 #include <QEventLoop>
@@ -22,8 +24,10 @@ const QString TEXT_DOWNLOAD_FAILED = QStringLiteral("下载失败，请检查网
 const QString TEXT_DOWNLOADED = QStringLiteral("升级包下载完成,正在更新客户端!");
 const QString TEXT_UPDATE_FAILED = QStringLiteral("更新失败，请重新启动Jovra客户端!");
 const QString TEXT_RESTARTING = QStringLiteral("更新完毕，正在重新启动Jovra客户端!");
+const QString TEXT_DESKTOP_UNSTARTABLE = QStringLiteral("Jovra客户端无法启动，请重新安装!");
 const QString TEXT_CLIENT_FAILED = QStringLiteral("Jovra客户端无法运行，请检查文件是否完整");
 const QString MESSAGE_CAPTION = QStringLiteral("Jv_Update");
+const QString UPDATER_FILE_NAME = QStringLiteral("Jv_Update") + PROGRAM_SUFFIX;
 
 } // namespace
 
@@ -85,6 +89,13 @@ void CUpdateTask::RunUpdate() {
             strDir + m_strPackageName, strDir, false,
             [strCodePage](const QByteArray& name) { return FromCodePage(name, strCodePage); })) {
         SetStatus(TEXT_UPDATE_FAILED);
+        return;
+    }
+    // A package made on Windows marks no program executable. Without a desktop to start, the
+    // update is not recorded and update.ini stays for the next try.
+    MakeExecutable(strDir + UPDATER_FILE_NAME);
+    if (!MakeExecutable(DesktopProgramPath(strDir))) {
+        SetStatus(TEXT_DESKTOP_UNSTARTABLE);
         return;
     }
     ProfileFile::Edit(UserConfigPath(strDir), [&](ProfileFile& file) {

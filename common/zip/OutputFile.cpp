@@ -33,7 +33,7 @@ OutputFile::~OutputFile() {
     }
 }
 
-bool OutputFile::Create(int nFolderFd, const QByteArray& name, quint32 nMode) {
+bool OutputFile::Create(int nFolderFd, const QByteArray& name, quint32 nMode, bool bExactMode) {
     if (!IsReplaceable(nFolderFd, name))
         return false;
     m_nFolderFd = nFolderFd;
@@ -45,7 +45,7 @@ bool OutputFile::Create(int nFolderFd, const QByteArray& name, quint32 nMode) {
                      O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode_t(nMode));
         if (nFd >= 0) {
             m_file.Reset(nFd);
-            return true;
+            return !bExactMode || ::fchmod(nFd, mode_t(nMode)) == 0;
         }
         if (errno != EEXIST)
             return false;
@@ -69,6 +69,14 @@ bool OutputFile::Write(const char* pData, qsizetype nSize) {
 void OutputFile::SetTimes(const QDateTime& timeAccess, const QDateTime& timeModification) {
     const timespec times[2] = {ToTimespec(timeAccess), ToTimespec(timeModification)};
     ::futimens(m_file.Get(), times);
+}
+
+int ReplacedFileMode(int nFolderFd, const QByteArray& name) {
+    struct stat st;
+    if (::fstatat(nFolderFd, name.constData(), &st, AT_SYMLINK_NOFOLLOW) != 0 ||
+        !S_ISREG(st.st_mode))
+        return -1;
+    return int(st.st_mode & 07777);
 }
 
 bool OutputFile::Commit() {

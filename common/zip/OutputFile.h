@@ -16,7 +16,8 @@ public:
     ~OutputFile();
 
     // False when the name is taken by a folder or by a read-only file, or nothing can be created.
-    bool Create(int nFolderFd, const QByteArray& name, quint32 nMode);
+    // The file gets nMode less the umask, or with bExactMode nMode as it is.
+    bool Create(int nFolderFd, const QByteArray& name, quint32 nMode, bool bExactMode);
     bool Write(const char* pData, qsizetype nSize);
     // Invalid times are left as the system set them.
     void SetTimes(const QDateTime& timeAccess, const QDateTime& timeModification);
@@ -28,3 +29,6 @@ private:
     QByteArray m_name;
     QByteArray m_tempName;
 };
+
+// Permission bits of the regular file under name, a link not followed; -1 when there is none.
+int ReplacedFileMode(int nFolderFd, const QByteArray& name);

@@ -29,8 +29,12 @@ void ApplyHostAttributes(quint32 nVersionMadeBy, quint32 nExternal, ZipEntryInfo
         info.m_nUnixMode = int(nMode & 0777);
 }
 
-quint32 EntryFileMode(const ZipEntryInfo& info) {
-    quint32 nMode = info.m_nUnixMode >= 0 ? quint32(info.m_nUnixMode) : 0666;
+quint32 EntryFileMode(const ZipEntryInfo& info, int nReplacedMode) {
+    quint32 nMode = 0666;
+    if (info.m_nUnixMode >= 0)
+        nMode = quint32(info.m_nUnixMode);
+    else if (nReplacedMode >= 0)
+        nMode = quint32(nReplacedMode) & 0777;
     if (info.m_nAttributes & ZA_READONLY)
         nMode &= ~0222u;
     return nMode;

@@ -202,9 +202,13 @@ ZipResult ZipReader::ExtractEntry(int nIndex, const QString& strName) {
 
     const QString strFile = parts.takeLast();
     const UniqueFd folder = EnsureFolder(m_strBaseFolder, parts);
+    if (!folder.IsValid())
+        return ZR_NOFILE;
+    const QByteArray fileName = QFile::encodeName(strFile);
+    // An entry made on Windows carries no mode: a program it replaces must stay executable.
+    const int nReplacedMode = info.m_nUnixMode < 0 ? ReplacedFileMode(folder.Get(), fileName) : -1;
     OutputFile out;
-    if (!folder.IsValid() ||
-        !out.Create(folder.Get(), QFile::encodeName(strFile), EntryFileMode(info)))
+    if (!out.Create(folder.Get(), fileName, EntryFileMode(info, nReplacedMode), nReplacedMode >= 0))
         return ZR_NOFILE;
     if (const ZipResult nResult = CopyEntryData(nIndex, out))
         return nResult;

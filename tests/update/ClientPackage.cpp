@@ -15,10 +15,24 @@ QList<FixtureEntry> ClientEntries(bool bWithDesktop) {
     return entries;
 }
 
-QByteArray ClientPackageBytes(bool bWithDesktop) {
+namespace {
+
+QByteArray PackageBytes(const QList<FixtureEntry>& entries) {
     QTemporaryDir dir;
     const QString strPath = dir.filePath(u"client.zip"_s);
-    return WriteZip(strPath, ClientEntries(bWithDesktop)) ? ReadFileBytes(strPath) : QByteArray();
+    return WriteZip(strPath, entries) ? ReadFileBytes(strPath) : QByteArray();
+}
+
+} // namespace
+
+QByteArray ClientPackageBytes(bool bWithDesktop) {
+    return PackageBytes(ClientEntries(bWithDesktop));
+}
+
+QByteArray WindowsClientPackageBytes(const QByteArray& updaterBytes) {
+    return PackageBytes({WindowsEntry("Jovra_desk", StandInBytes()),
+                         WindowsEntry("Jv_Update", updaterBytes), WindowsEntry("readme.txt", "2.0"),
+                         WindowsEntry("data/notes.txt", "new in 2.0")});
 }
 
 bool InstallClientOne(const ProgramFolder& folder) {

@@ -7,6 +7,8 @@
 #include <QFileInfo>
 #include <QTest>
 
+#include <sys/stat.h>
+
 using namespace Qt::StringLiterals;
 
 ProgramFolder::ProgramFolder() : m_strPath(m_dir.filePath(u"Jovra 程序 dir"_s) + u'/') {
@@ -28,6 +30,17 @@ QByteArray ProgramFolder::Read(const QString& strRelative) const {
 
 bool ProgramFolder::Exists(const QString& strRelative) const {
     return QFileInfo::exists(FilePath(strRelative));
+}
+
+int ProgramFolder::Mode(const QString& strRelative) const {
+    struct stat st;
+    if (::lstat(QFile::encodeName(FilePath(strRelative)).constData(), &st) != 0)
+        return -1;
+    return int(st.st_mode & 07777);
+}
+
+bool ProgramFolder::SetMode(const QString& strRelative, int nMode) const {
+    return ::chmod(QFile::encodeName(FilePath(strRelative)).constData(), mode_t(nMode)) == 0;
 }
 
 QString ProgramFolder::Value(const QString& strFile, const QString& strSection,

@@ -19,6 +19,9 @@ public:
     bool Write(const QString& strRelative, const QByteArray& content) const;
     QByteArray Read(const QString& strRelative) const;
     bool Exists(const QString& strRelative) const;
+    // Permission bits of the file itself, a link not followed; -1 when there is none.
+    int Mode(const QString& strRelative) const;
+    bool SetMode(const QString& strRelative, int nMode) const;
 
     // A usercfg.dat or update.ini value, empty when missing.
     QString Value(const QString& strFile, const QString& strSection, const QString& strKey) const;

@@ -47,6 +47,36 @@ TEST(UpdateDlgTest, StartsEmptyAndStaysOpenOnAFailure) {
     EXPECT_TRUE(dlg.isVisible());
 }
 
+TEST(UpdateDlgTest, TheStatusLineSaysWhenTheNewDesktopCannotBeStarted) {
+    const QByteArray package = ClientPackageBytes(false);
+    LocalHttpServer server;
+    server.Routes().Get("/nodesk.zip", [&](const httplib::Request&, httplib::Response& response) {
+        response.set_content(package.constData(), size_t(package.size()),
+                             "application/octet-stream");
+    });
+    ASSERT_TRUE(server.Start());
+
+    ProgramFolder folder;
+    ASSERT_TRUE(InstallClientOne(folder));
+    ASSERT_TRUE(WriteUpdateDescriptor(folder.Path(),
+                                      {u"2.0.0"_s, u"1800000000"_s, server.Url(u"/nodesk.zip"_s)}));
+    ScriptedUserPrompts prompts;
+    auto pDlg = std::make_unique<CUpdateDlg>(ContextFor(folder, prompts));
+    pDlg->InitDialog();
+    pDlg->show();
+    const QString strText = u"Jovra客户端无法启动，请重新安装!"_s;
+    ASSERT_TRUE(WaitUntil([&] { return pDlg->StatusLabel()->text() == strText; }));
+    EXPECT_TRUE(pDlg->isVisible());
+    EXPECT_LE(pDlg->StatusLabel()->fontMetrics().horizontalAdvance(strText),
+              pDlg->StatusLabel()->contentsRect().width());
+    pDlg.reset();
+
+    EXPECT_TRUE(folder.Exists(u"update.ini"_s));
+    EXPECT_EQ(folder.Value(u"usercfg.dat"_s, u"jovraver"_s, u"version"_s), u"1.0.0"_s);
+    EXPECT_EQ(folder.Read(u"readme.txt"_s), "2.0");
+    EXPECT_TRUE(prompts.MessagePrompts().isEmpty());
+}
+
 TEST(UpdateDlgTest, ClosingTheWindowEndsADownloadAtOnce) {
     const QByteArray package = ClientPackageBytes();
     const size_t nFirstPart = (size_t(package.size()) * 40 + 99) / 100;

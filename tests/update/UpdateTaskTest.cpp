@@ -22,6 +22,7 @@ const QString TEXT_DOWNLOAD_FAILED = u"下载失败，请检查网络连接是�
 const QString TEXT_DOWNLOADED = u"升级包下载完成,正在更新客户端!"_s;
 const QString TEXT_UPDATE_FAILED = u"更新失败，请重新启动Jovra客户端!"_s;
 const QString TEXT_RESTARTING = u"更新完毕，正在重新启动Jovra客户端!"_s;
+const QString TEXT_DESKTOP_UNSTARTABLE = u"Jovra客户端无法启动，请重新安装!"_s;
 const QString PACKAGE_NAME = u"JovraClient-2.0.0.zip"_s;
 
 TEST(DownloadShareTest, PercentTruncatesAndStaysAtZeroWhileTheSizeIsUnknown) {
@@ -183,47 +184,104 @@ TEST_F(UpdateTaskTest, APackageThatCannotBeUnpackedFailsWithTheUpdateText) {
 
 // On its worker, with no desktop running.
 TEST_F(UpdateTaskTest, AnUpdateReplacesTheFilesRecordsTheVersionAndRestartsTheDesktop) {
-    m_server.Catalog().Write(u"files/packages/nodesk.zip"_s, ClientPackageBytes(false));
+    UpdateScene scene;
+    scene.SetClientAdd(FileUrl(PACKAGE_NAME));
+    ASSERT_TRUE(scene.Task().Start());
+    ASSERT_TRUE(WaitUntil([&] { return scene.nCloses > 0; }));
+    scene.Task().Stop();
+
+    EXPECT_EQ(scene.statuses, (QStringList{TEXT_FOUND, TEXT_DOWNLOADED, TEXT_RESTARTING}));
+    ASSERT_FALSE(scene.progress.isEmpty());
+    EXPECT_EQ(scene.progress.last(), 100);
+    EXPECT_TRUE(std::is_sorted(scene.progress.begin(), scene.progress.end()));
+    EXPECT_EQ(scene.nCloses, 1);
+
+    EXPECT_EQ(scene.UserValue(u"version"_s), u"2.0.0"_s);
+    EXPECT_EQ(scene.UserValue(u"sertime"_s), u"1800000000"_s);
+    EXPECT_EQ(scene.folder.Value(u"usercfg.dat"_s, u"system"_s, u"exit"_s), u"1"_s);
+    EXPECT_FALSE(scene.folder.Exists(u"update.ini"_s));
+    EXPECT_TRUE(scene.folder.Exists(PACKAGE_NAME));
+    EXPECT_EQ(scene.folder.Read(u"readme.txt"_s), "2.0");
+    EXPECT_EQ(scene.folder.Read(u"data/notes.txt"_s), "new in 2.0");
+
+    EXPECT_TRUE(WaitUntil([&] { return !scene.folder.StandInStarts(u"Jovra_desk"_s).isEmpty(); }));
+    EXPECT_EQ(scene.folder.StandInStarts(u"Jovra_desk"_s), QList<QStringList>{{}});
+    EXPECT_TRUE(scene.prompts.MessagePrompts().isEmpty());
+}
+
+// Its entries carry no Unix modes, so nothing in the package marks the programs executable.
+TEST_F(UpdateTaskTest, ThePackageOfAWindowsArchiverLeavesBothProgramsExecutable) {
+    m_server.Catalog().Write(u"files/packages/windows.zip"_s,
+                             WindowsClientPackageBytes("updater 2.0"));
     const struct {
         const char* pszName;
-        QString strPackage;
-        bool bDesktopInPackage;
+        int nInstalledMode; // of both programs before the update, -1 when not installed
+        int nExpectedMode;
     } cases[] = {
-        {"with the desktop", PACKAGE_NAME, true},
-        {"without the desktop", u"nodesk.zip"_s, false},
+        {"over the installed programs", 0755, 0755},
+        {"over programs only their owner may run", 0700, 0700},
+        {"with no program installed", -1, 0755},
     };
+    const ScopedUmask umask(022);
     for (const auto& c : cases) {
         SCOPED_TRACE(c.pszName);
         UpdateScene scene;
-        scene.SetClientAdd(FileUrl(c.strPackage));
+        if (c.nInstalledMode >= 0) {
+            ASSERT_TRUE(scene.folder.InstallStandIn(u"Jovra_desk"_s, "\nbuild 1.0"));
+            ASSERT_TRUE(scene.folder.Write(u"Jv_Update"_s, "updater 1.0"));
+            ASSERT_TRUE(scene.folder.SetMode(u"Jovra_desk"_s, c.nInstalledMode));
+            ASSERT_TRUE(scene.folder.SetMode(u"Jv_Update"_s, c.nInstalledMode));
+        }
+        scene.SetClientAdd(FileUrl(u"windows.zip"_s));
         ASSERT_TRUE(scene.Task().Start());
         ASSERT_TRUE(WaitUntil([&] { return scene.nCloses > 0; }));
         scene.Task().Stop();
 
         EXPECT_EQ(scene.statuses, (QStringList{TEXT_FOUND, TEXT_DOWNLOADED, TEXT_RESTARTING}));
-        ASSERT_FALSE(scene.progress.isEmpty());
-        EXPECT_EQ(scene.progress.last(), 100);
-        EXPECT_TRUE(std::is_sorted(scene.progress.begin(), scene.progress.end()));
-        EXPECT_EQ(scene.nCloses, 1);
-
         EXPECT_EQ(scene.UserValue(u"version"_s), u"2.0.0"_s);
-        EXPECT_EQ(scene.UserValue(u"sertime"_s), u"1800000000"_s);
-        EXPECT_EQ(scene.folder.Value(u"usercfg.dat"_s, u"system"_s, u"exit"_s), u"1"_s);
         EXPECT_FALSE(scene.folder.Exists(u"update.ini"_s));
-        EXPECT_TRUE(scene.folder.Exists(c.strPackage));
-        EXPECT_EQ(scene.folder.Read(u"readme.txt"_s), "2.0");
-        EXPECT_EQ(scene.folder.Read(u"data/notes.txt"_s), "new in 2.0");
+        EXPECT_EQ(scene.folder.Read(u"Jovra_desk"_s), StandInBytes());
+        EXPECT_EQ(scene.folder.Read(u"Jv_Update"_s), "updater 2.0");
+        EXPECT_EQ(scene.folder.Mode(u"Jovra_desk"_s), c.nExpectedMode);
+        EXPECT_EQ(scene.folder.Mode(u"Jv_Update"_s), c.nExpectedMode);
+        EXPECT_EQ(scene.folder.Mode(u"readme.txt"_s), 0644);
+        EXPECT_TRUE(
+            WaitUntil([&] { return !scene.folder.StandInStarts(u"Jovra_desk"_s).isEmpty(); }));
+        EXPECT_TRUE(scene.prompts.MessagePrompts().isEmpty());
+    }
+}
 
-        if (c.bDesktopInPackage) {
-            EXPECT_TRUE(
-                WaitUntil([&] { return !scene.folder.StandInStarts(u"Jovra_desk"_s).isEmpty(); }));
-            EXPECT_EQ(scene.folder.StandInStarts(u"Jovra_desk"_s), QList<QStringList>{{}});
-            EXPECT_TRUE(scene.prompts.MessagePrompts().isEmpty());
-        } else {
-            const QList<ScriptedUserPrompts::CMessagePrompt> expected = {
-                {u"Jovra客户端无法运行，请检查文件是否完整"_s, u"Jv_Update"_s, {}}};
-            EXPECT_EQ(scene.prompts.MessagePrompts(), expected);
-        }
+TEST_F(UpdateTaskTest, ADesktopThatCannotBeStartedKeepsTheOldVersionAndUpdateIni) {
+    m_server.Catalog().Write(u"files/packages/nodesk.zip"_s, ClientPackageBytes(false));
+    m_server.Catalog().Write(u"files/packages/deskfolder.zip"_s, [] {
+        QTemporaryDir dir;
+        const QString strPath = dir.filePath(u"d.zip"_s);
+        WriteZip(strPath, {UnixEntry("readme.txt", "2.0", 0100644), FolderEntry("Jovra_desk/")});
+        return ReadFileBytes(strPath);
+    }());
+    const struct {
+        const char* pszName;
+        QString strPackage;
+        std::function<bool(const ProgramFolder&)> prepare;
+    } cases[] = {
+        {"neither installed nor in the package", u"nodesk.zip"_s,
+         [](const ProgramFolder&) { return true; }},
+        {"its name taken by a folder", u"nodesk.zip"_s,
+         [](const ProgramFolder& folder) { return folder.Write(u"Jovra_desk/1.0"_s, "old"); }},
+        {"made a folder by the package", u"deskfolder.zip"_s,
+         [](const ProgramFolder&) { return true; }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.pszName);
+        UpdateScene scene;
+        ASSERT_TRUE(c.prepare(scene.folder));
+        scene.SetClientAdd(FileUrl(c.strPackage));
+        scene.Task().RunUpdate();
+        EXPECT_EQ(scene.statuses,
+                  (QStringList{TEXT_FOUND, TEXT_DOWNLOADED, TEXT_DESKTOP_UNSTARTABLE}));
+        scene.ExpectInstallationUnchanged();
+        EXPECT_EQ(scene.folder.Read(u"readme.txt"_s), "2.0");
+        EXPECT_TRUE(scene.prompts.MessagePrompts().isEmpty());
     }
 }
 

@@ -24,19 +24,23 @@ qint64 RunningUpdater(const ProgramFolder& folder) {
     return FindProcessByName(u"Jv_Update"_s, folder.Path(), Qt::CaseSensitive);
 }
 
-// jovra-server announces client 2.0.0; the desktop of 1.0.0 runs, its version check hands over to
-// the real updater, which replaces the installation and starts the new desktop.
-TEST(UpdaterEndToEndTest, TheDesktopHandsOverAndTheUpdaterReplacesTheInstallation) {
+QByteArray UpdaterBytes() {
+    return ProgramBytes(QStringLiteral(JV_UPDATE_PROGRAM));
+}
+
+// jovra-server announces client 2.0.0 in package; the desktop of 1.0.0 runs, its version check
+// hands over to the real updater, which replaces the installation and starts the new desktop. The
+// programs of 1.0.0 may be run by their owner only.
+void UpdateThroughTheDesktop(const ProgramFolder& folder, const QByteArray& package) {
     ServerHarness server;
-    server.Catalog().Write(u"files/packages/JovraClient-2.0.0.zip"_s, ClientPackageBytes());
+    server.Catalog().Write(u"files/packages/JovraClient-2.0.0.zip"_s, package);
     server.Catalog().SetClient({{u"version"_s, u"2.0.0"_s},
                                 {u"sertime"_s, 1800000000},
                                 {u"package"_s, u"packages/JovraClient-2.0.0.zip"_s}});
     ASSERT_TRUE(server.Start());
 
-    ProgramFolder folder;
     ASSERT_TRUE(InstallClientOne(folder));
-    const QByteArray updater = ProgramBytes(QStringLiteral(JV_UPDATE_PROGRAM));
+    const QByteArray updater = UpdaterBytes();
     ASSERT_TRUE(folder.Write(u"Jv_Update"_s, updater));
     ASSERT_TRUE(QFile::setPermissions(folder.FilePath(u"Jv_Update"_s),
                                       QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
@@ -92,6 +96,20 @@ TEST(UpdaterEndToEndTest, TheDesktopHandsOverAndTheUpdaterReplacesTheInstallatio
     EXPECT_EQ(strVersionKey(u"oldversion"_s), u"1.0.0"_s);
     EXPECT_EQ(strVersionKey(u"oldsertime"_s), u"1700000100"_s);
     EXPECT_EQ(strVersionKey(u"old"_s), u"1"_s);
+}
+
+TEST(UpdaterEndToEndTest, TheDesktopHandsOverAndTheUpdaterReplacesTheInstallation) {
+    ProgramFolder folder;
+    ASSERT_NO_FATAL_FAILURE(UpdateThroughTheDesktop(folder, ClientPackageBytes()));
+}
+
+// Its entries carry no Unix modes: the programs keep the bits of those they replace.
+TEST(UpdaterEndToEndTest, BothProgramsOfAPackageMadeOnWindowsStayExecutable) {
+    ProgramFolder folder;
+    ASSERT_NO_FATAL_FAILURE(
+        UpdateThroughTheDesktop(folder, WindowsClientPackageBytes(UpdaterBytes())));
+    EXPECT_EQ(folder.Mode(u"Jovra_desk"_s), 0700);
+    EXPECT_EQ(folder.Mode(u"Jv_Update"_s), 0700);
 }
 
 } // namespace

@@ -27,6 +27,15 @@ FixtureEntry UnixEntry(const QByteArray& name, const QByteArray& data, quint32 n
     return entry;
 }
 
+FixtureEntry WindowsEntry(const QByteArray& name, const QByteArray& data, quint32 nAttributes) {
+    FixtureEntry entry;
+    entry.name = name;
+    entry.data = data;
+    entry.nVersionMadeBy = (0 << 8) | 20;
+    entry.nExternal = nAttributes;
+    return entry;
+}
+
 bool WriteZip(const QString& strPath, const QList<FixtureEntry>& entries) {
     zipFile pZip = zipOpen64(QFile::encodeName(strPath).constData(), APPEND_STATUS_CREATE);
     if (!pZip)

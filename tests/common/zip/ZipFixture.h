@@ -19,6 +19,9 @@ struct FixtureEntry {
 
 FixtureEntry FolderEntry(const QByteArray& name);
 FixtureEntry UnixEntry(const QByteArray& name, const QByteArray& data, quint32 nMode);
+// As an archiver on Windows writes it: host 0, DOS attributes only, so no Unix mode.
+FixtureEntry WindowsEntry(const QByteArray& name, const QByteArray& data,
+                          quint32 nAttributes = 0x20);
 
 bool WriteZip(const QString& strPath, const QList<FixtureEntry>& entries);
 QByteArray ReadFileBytes(const QString& strPath);

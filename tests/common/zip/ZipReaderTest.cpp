@@ -166,6 +166,57 @@ TEST_F(ZipReaderTest, AttributesAndPermissionsFollowTheHost) {
     }
 }
 
+// A package made on Windows must not take the execute bits off the programs it replaces.
+TEST_F(ZipReaderTest, AnEntryWithoutAUnixModeKeepsTheModeOfTheFileItReplaces) {
+    struct Case {
+        const char* pszName;
+        FixtureEntry entry;
+        unsigned nUmask;
+        int nReplaced;      // mode of the file in the way, -1 when there is none
+        bool bReplacedLink; // the name holds a link to such a file instead
+        quint32 nMode;
+    };
+    const Case cases[] = {
+        {"windows-over-nothing", WindowsEntry("x", "new"), 022, -1, false, 0644},
+        {"windows-over-program", WindowsEntry("x", "new"), 022, 0755, false, 0755},
+        // The replaced file's bits as they were, not cut by the umask.
+        {"windows-over-owner-program", WindowsEntry("x", "new"), 077, 0750, false, 0750},
+        {"windows-readonly-over-program", WindowsEntry("x", "new", 0x21), 022, 0755, false, 0555},
+        {"ntfs-over-program",
+         [] {
+             FixtureEntry entry = WindowsEntry("x", "new");
+             entry.nVersionMadeBy = (11 << 8) | 20;
+             return entry;
+         }(),
+         022, 0755, false, 0755},
+        {"windows-over-setuid-program", WindowsEntry("x", "new"), 022, 04755, false, 0755},
+        {"windows-over-link-to-program", WindowsEntry("x", "new"), 022, 0755, true, 0644},
+        {"unix-mode-wins", UnixEntry("x", "new", 0100644), 022, 0755, false, 0644},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.pszName);
+        const ScopedUmask umask(c.nUmask);
+        auto pReader = OpenArchive(QString::fromLatin1(c.pszName), {c.entry});
+        ASSERT_TRUE(pReader);
+        const QString strPath = pReader->BaseFolder() + u"x"_s;
+        if (c.nReplaced >= 0) {
+            ASSERT_TRUE(QDir().mkpath(pReader->BaseFolder()));
+            const QString strOld =
+                c.bReplacedLink ? Path(u"old-"_s + QString::fromLatin1(c.pszName)) : strPath;
+            ASSERT_TRUE(WriteFileBytes(strOld, "old"));
+            ASSERT_EQ(::chmod(QFile::encodeName(strOld).constData(), mode_t(c.nReplaced)), 0);
+            if (c.bReplacedLink)
+                ASSERT_TRUE(QFile::link(strOld, strPath));
+        }
+        ASSERT_EQ(pReader->ExtractEntry(0, u"x"_s), ZR_OK);
+        struct stat st;
+        ASSERT_EQ(::lstat(QFile::encodeName(strPath).constData(), &st), 0);
+        EXPECT_TRUE(S_ISREG(st.st_mode));
+        EXPECT_EQ(st.st_mode & 07777, c.nMode);
+        EXPECT_EQ(ReadFileBytes(strPath), "new");
+    }
+}
+
 TEST_F(ZipReaderTest, UnixFolderEntryMakesAFolder) {
     auto pReader = OpenArchive(u"t"_s, {UnixEntry("sub", {}, 040755)});
     ASSERT_TRUE(pReader);
