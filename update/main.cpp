@@ -1,4 +1,5 @@
 #include "common/platform/ProgramDirectory.h"
+#include "common/platform/QtTranslation.h"
 #include "common/platform/gui/QtUserPrompts.h"
 #include "desk/shell/DeskSettings.h"
 #include "update/UpdateApp.h"
@@ -7,6 +8,7 @@
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
+    InstallQtTranslation();
 
     // The program directory is the updater's own; the desktop's parameter names the same folder.
     QtUserPrompts prompts;

@@ -1,4 +1,5 @@
 #include "common/platform/ProgramDirectory.h"
+#include "common/platform/QtTranslation.h"
 #include "common/platform/SingleInstance.h"
 #include "common/platform/gui/QtUserPrompts.h"
 #include "desk/app/DeskWiring.h"
@@ -10,6 +11,7 @@
 int main(int argc, char** argv) {
     PrepareWebEngine();
     QApplication app(argc, argv);
+    InstallQtTranslation();
 
     SingleInstance instance;
     QtUserPrompts prompts;

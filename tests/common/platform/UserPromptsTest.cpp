@@ -1,13 +1,18 @@
+#include "common/platform/QtTranslation.h"
 #include "common/platform/ScriptedUserPrompts.h"
 #include "common/platform/gui/QtUserPrompts.h"
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QDialogButtonBox>
 #include <QFileDialog>
+#include <QMap>
 #include <QMessageBox>
+#include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <QTranslator>
 
 #include <gtest/gtest.h>
 
@@ -69,6 +74,7 @@ struct CSeenBox {
     QMessageBox::Icon icon = QMessageBox::NoIcon;
     QMessageBox::StandardButtons buttons;
     QWidget* pParent = nullptr;
+    QMap<QMessageBox::StandardButton, QString> buttonTexts;
 };
 
 // Waits on the UI thread for the next modal box and presses the given button in it.
@@ -87,6 +93,8 @@ private:
         m_timer.stop();
         m_seen = {pBox->text(), pBox->windowTitle(), pBox->icon(), pBox->standardButtons(),
                   pBox->parentWidget()};
+        for (QAbstractButton* pButton : pBox->buttons())
+            m_seen.buttonTexts.insert(pBox->standardButton(pButton), pButton->text());
         pBox->button(m_press)->click();
     }
 
@@ -162,6 +170,32 @@ TEST(QtUserPrompts, WorkerGetsTheAnswerOfABoxShownOnTheUiThread) {
     worker.join();
     EXPECT_EQ(answer, PromptAnswer::Yes);
     EXPECT_EQ(seen.strText, u"发现新版本");
+}
+
+// Both programs load Qt's own texts in Chinese, so that its standard buttons match the Chinese
+// questions beside them.
+TEST(QtUserPrompts, StandardButtonsReadChineseWithQtsTranslation) {
+    QTranslator* pTranslator = InstallQtTranslation();
+    ASSERT_NE(pTranslator, nullptr) << "qtbase_zh_CN.qm (qt6-translations-l10n) is missing";
+
+    QtUserPrompts prompts;
+    CSeenBox seen;
+    CBoxPresser presser(QMessageBox::Cancel, seen);
+    EXPECT_EQ(prompts.ShowMessageBox(nullptr, QStringLiteral("发现服务器有新版本，是否升级"),
+                                     QStringLiteral("提示"),
+                                     {PromptButtons::OkCancel, PromptIcon::Question}),
+              PromptAnswer::Cancel);
+    EXPECT_EQ(seen.buttonTexts.value(QMessageBox::Ok), u"确定");
+    EXPECT_EQ(seen.buttonTexts.value(QMessageBox::Cancel), u"取消");
+
+    QDialogButtonBox buttons(QDialogButtonBox::Ok | QDialogButtonBox::Cancel);
+    EXPECT_EQ(buttons.button(QDialogButtonBox::Ok)->text(), u"确定");
+    EXPECT_EQ(buttons.button(QDialogButtonBox::Cancel)->text(), u"取消");
+
+    // Qt's English comes back for the tests after this one.
+    QCoreApplication::removeTranslator(pTranslator);
+    delete pTranslator;
+    EXPECT_EQ(QDialogButtonBox(QDialogButtonBox::Ok).button(QDialogButtonBox::Ok)->text(), u"OK");
 }
 
 // Waits for the file dialog and picks strPath in it, or cancels when that is empty.

@@ -104,6 +104,17 @@ TEST_F(DesktopStartTest, StartedTwiceInOneProgramDirectoryLeavesOneProcess) {
               first.processId());
 }
 
+// Qt's own texts (standard buttons, the program-path chooser) are Chinese like the desktop's: the
+// running desktop has mapped Qt's Chinese translation.
+TEST_F(DesktopStartTest, RunsWithQtsOwnTextsInChinese) {
+    const QString strDir = MakeProgramDirectory(QStringLiteral("Jovra desk"));
+    const QProcess& desktop = StartDesktop(strDir);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return QFile::exists(UserConfigPath(strDir)); }, kWaitMs));
+    QFile maps(QStringLiteral("/proc/%1/maps").arg(desktop.processId()));
+    ASSERT_TRUE(maps.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(maps.readAll().contains("/qtbase_zh_CN.qm"));
+}
+
 // The first desktop runs in this process, put away as a user can put it away; a second start of
 // the real program brings it back and ends.
 TEST_F(DesktopStartTest, SecondStartBringsTheFirstBackAndEnds) {
