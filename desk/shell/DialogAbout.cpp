@@ -22,10 +22,8 @@ constexpr int FONT_PIXEL_SIZE = 11;
 
 } // namespace
 
-CDialogAbout::CDialogAbout(QWidget* pParent, const QString& strAppDir,
-                           const CDeskSettings& settings)
-    : QDialog(pParent), m_imgBackground(LoadPngResource(BACKGROUND_PNG)),
-      m_strRootPage(ProductRootPage(settings)) {
+CDialogAbout::CDialogAbout(const QString& strAppDir, const CDeskSettings& settings)
+    : m_imgBackground(LoadPngResource(BACKGROUND_PNG)), m_strRootPage(ProductRootPage(settings)) {
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowFlag(Qt::WindowMinimizeButtonHint);
     QFont font = this->font();

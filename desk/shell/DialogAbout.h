@@ -8,8 +8,8 @@
 
 class QLabel;
 
-// The about dialog: the installed version and a link to the product site. Modeless; it deletes
-// itself when closed. Several may be open at once.
+// The about dialog: the installed version and a link to the product site. A modeless window of
+// its own, with no parent window; it deletes itself when closed. Several may be open at once.
 //
 // Controls carry object names for lookup: "close", "version", "link".
 class CDialogAbout : public QDialog {
@@ -17,7 +17,7 @@ class CDialogAbout : public QDialog {
 
 public:
     // strAppDir ends with "/"; a click on the link opens the product host's root page.
-    CDialogAbout(QWidget* pParent, const QString& strAppDir, const CDeskSettings& settings);
+    CDialogAbout(const QString& strAppDir, const CDeskSettings& settings);
 
 protected:
     void paintEvent(QPaintEvent* pEvent) override;

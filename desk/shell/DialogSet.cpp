@@ -23,8 +23,8 @@ constexpr int FONT_PIXEL_SIZE = 11;
 
 } // namespace
 
-CDialogSet::CDialogSet(QWidget* pParent, const QString& strAppDir)
-    : QDialog(pParent), m_strAppDir(strAppDir), m_imgBackground(LoadPngResource(BACKGROUND_PNG)) {
+CDialogSet::CDialogSet(const QString& strAppDir)
+    : m_strAppDir(strAppDir), m_imgBackground(LoadPngResource(BACKGROUND_PNG)) {
     setAttribute(Qt::WA_DeleteOnClose);
     QFont font = this->font();
     font.setPixelSize(FONT_PIXEL_SIZE);

@@ -9,8 +9,9 @@ class QButtonGroup;
 class QCheckBox;
 class QRadioButton;
 
-// The settings dialog: edits the four user settings of usercfg.dat. Modeless; it deletes itself
-// when closed. Several may be open at once; the last OK wins.
+// The settings dialog: edits the four user settings of usercfg.dat. A modeless window of its own,
+// with no parent window; it deletes itself when closed. Several may be open at once; the last OK
+// wins.
 //
 // Controls carry object names for lookup: "autostart", "automin", "exitToTray", "exitProgram",
 // "autoUpdate", "askUpdate", "ok", "cancel".
@@ -19,7 +20,7 @@ class CDialogSet : public QDialog {
 
 public:
     // strAppDir is the program directory, ending with "/".
-    CDialogSet(QWidget* pParent, const QString& strAppDir);
+    explicit CDialogSet(const QString& strAppDir);
 
 protected:
     void paintEvent(QPaintEvent* pEvent) override;

@@ -24,6 +24,7 @@
 #include <QMenu>
 #include <QPainter>
 #include <QScreen>
+#include <QStyleHints>
 #include <QSystemTrayIcon>
 #include <QTimerEvent>
 
@@ -60,14 +61,19 @@ CJovraDlg::CJovraDlg(const CJovraDlgContext& context)
       m_imgMarker(LoadPngResource(MAIN_MARKER_IMAGE)),
       m_pCatalog(context.m_pCatalog ? context.m_pCatalog
                                     : std::make_shared<CCatalog>(context.m_strAppDir)),
+      m_trayClicks(
+          std::chrono::milliseconds(QGuiApplication::styleHints()->mouseDoubleClickInterval())),
       m_serverLink(this, context.m_serverLinkSteps, context.m_serverLinkPauses),
       m_reportThreads(ReportServerSettingsOf(context.m_settings)) {
     CreateControls();
+    connect(&m_trayClicks, &CTrayClicks::ToggleRequested, this, &CJovraDlg::ToggleWindow);
     // Enter never reaches a default button, whichever control has the focus.
     qApp->installEventFilter(this);
 }
 
 CJovraDlg::~CJovraDlg() {
+    for (const QPointer<QWidget>& pWindow : std::as_const(m_ownWindows))
+        delete pWindow.data();
     if (g_pMainDlg == this)
         g_pMainDlg = nullptr;
 }
@@ -187,10 +193,10 @@ void CJovraDlg::OnCommand(int nId) {
         break;
     case CMD_ABOUT:
     case CMD_ABOUT_JOVRA:
-        (new CDialogAbout(this, m_strAppDir, m_settings))->show();
+        ShowOwnWindow(new CDialogAbout(m_strAppDir, m_settings));
         break;
     case CMD_SETTINGS:
-        (new CDialogSet(this, m_strAppDir))->show();
+        ShowOwnWindow(new CDialogSet(m_strAppDir));
         break;
     case CMD_CHECK_UPDATE:
         if (m_fnManualVersionCheck)
@@ -261,6 +267,12 @@ void CJovraDlg::ToggleWindow() {
         BringToFront();
 }
 
+void CJovraDlg::ShowOwnWindow(QWidget* pWindow) {
+    m_ownWindows.removeIf([](const QPointer<QWidget>& p) { return p.isNull(); });
+    m_ownWindows.append(pWindow);
+    pWindow->show();
+}
+
 void CJovraDlg::OpenMainMenu() {
     auto* pMenu = new QMenu(this);
     pMenu->setObjectName(QStringLiteral("mainMenu"));
@@ -302,8 +314,8 @@ qintptr CJovraDlg::OnDeskMessage(int nMessage, qintptr wParam, qintptr lParam) {
         OnCaption(int(lParam));
         return 0;
     case WM_DESK_TRAY:
-        if (wParam == TRAY_ICON_ID && lParam == QSystemTrayIcon::DoubleClick)
-            ToggleWindow();
+        if (wParam == TRAY_ICON_ID)
+            m_trayClicks.OnActivated(QSystemTrayIcon::ActivationReason(lParam));
         return 1;
     default:
         return 0;

@@ -5,11 +5,14 @@
 #include "desk/serverlink/ReportThreads.h"
 #include "desk/shell/DeskSettings.h"
 #include "desk/shell/ServerLinkRunner.h"
+#include "desk/shell/TrayClicks.h"
 
 #include <QBasicTimer>
 #include <QDialog>
 #include <QHash>
 #include <QImage>
+#include <QList>
+#include <QPointer>
 #include <QString>
 
 #include <chrono>
@@ -151,6 +154,10 @@ private:
     void OnBusy();
     void ToggleWindow();
     void OpenMainMenu();
+    // Shows a window of its own, which the window manager does not tie to this one: minimising
+    // this window leaves it where it is. It deletes itself when closed; what is still open when
+    // this window goes is deleted with it.
+    void ShowOwnWindow(QWidget* pWindow);
     // What the tiles ask for: run an entry, delete it, a program path chosen; and a download
     // finished. lParam as the messages carry it.
     qintptr RunEntry(qintptr lParam);
@@ -189,10 +196,13 @@ private:
     const std::shared_ptr<CCatalog> m_pCatalog;
     QSystemTrayIcon* m_pTrayIcon = nullptr;
     QMenu* m_pTrayMenu = nullptr;
+    CTrayClicks m_trayClicks;
     bool m_bBusyCursor = false;
     CControlsHold m_controlsHold;
     // A window of its own, not a child of this one.
     std::unique_ptr<CBusyBox> m_pBusyBox;
+    // The settings and about dialogs this window opened; those still open go with it.
+    QList<QPointer<QWidget>> m_ownWindows;
     bool m_bEnded = false;
     CServerLinkRunner m_serverLink;
     CReportThreads m_reportThreads;

@@ -7,16 +7,21 @@
 #include "desk/shell/JovraDlg.h"
 #include "desk/shell/MainControls.h"
 #include "desk/shell/PngButton.h"
+#include "desk/shell/TrayClicks.h"
 #include "tests/desk/shell/SettingsFixture.h"
 #include "tests/desk/shell/UrlCatcher.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QMenu>
 #include <QSignalSpy>
+#include <QStyleHints>
 #include <QSystemTrayIcon>
 #include <QTest>
+#include <QWindow>
 
 #include <memory>
+#include <vector>
 
 using namespace std::chrono_literals;
 
@@ -63,6 +68,49 @@ TEST(DeskMenus, TrayMenuOffersWhatTheWindowLacksAndMainMenuHasFiveItems) {
     EXPECT_EQ(Items(main), mainItems);
 }
 
+// A tray's notifications for the clicks of one case, as XEmbed trays (a single click, then the
+// double-click) and StatusNotifierItem trays (single clicks only) send them. Notifications sent
+// one after another come within the double-click interval; with an interval of 0 it has passed
+// once events are processed.
+TEST(TrayClicks, AClickOrADoubleClickAsksOnceAndTheMenuAsksNothing) {
+    using enum QSystemTrayIcon::ActivationReason;
+    const struct {
+        const char* pszName;
+        std::vector<QSystemTrayIcon::ActivationReason> reasons;
+        int nAtOnce;        // toggles asked for right after the notifications
+        int nAfterInterval; // and once the double-click interval has passed
+    } cases[] = {
+        {"XEmbed double-click", {Trigger, DoubleClick}, 1, 1},
+        {"XEmbed two double-clicks", {Trigger, DoubleClick, Trigger, DoubleClick}, 2, 2},
+        {"double-click alone", {DoubleClick}, 1, 1},
+        {"StatusNotifierItem click", {Trigger}, 0, 1},
+        {"StatusNotifierItem double-click", {Trigger, Trigger}, 1, 1},
+        {"menu", {Context}, 0, 0},
+        {"click, then the menu", {Trigger, Context}, 0, 0},
+        {"middle button", {MiddleClick}, 0, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.pszName);
+        CTrayClicks clicks(0ms);
+        QSignalSpy toggles(&clicks, &CTrayClicks::ToggleRequested);
+        for (const QSystemTrayIcon::ActivationReason eReason : c.reasons)
+            clicks.OnActivated(eReason);
+        EXPECT_EQ(toggles.count(), c.nAtOnce);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(toggles.count(), c.nAfterInterval);
+    }
+}
+
+TEST(TrayClicks, ASingleClickWaitsForTheDoubleClickInterval) {
+    CTrayClicks clicks(1h);
+    QSignalSpy toggles(&clicks, &CTrayClicks::ToggleRequested);
+    clicks.OnActivated(QSystemTrayIcon::Trigger);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(toggles.count(), 0);
+    clicks.OnActivated(QSystemTrayIcon::DoubleClick);
+    EXPECT_EQ(toggles.count(), 1);
+}
+
 class MainWindowMenusTest : public CSettingsFixture {
 protected:
     void SetUp() override {
@@ -107,8 +155,15 @@ protected:
         return dlg.TrayMenu()->actions().first()->text();
     }
 
-    static QList<CDialogAbout*> AboutDialogs(const CJovraDlg& dlg) {
-        return dlg.findChildren<CDialogAbout*>();
+    // The dialogs of a class that are open: windows of their own, so not the main window's
+    // children.
+    template <class T> static QList<T*> OpenDialogs() {
+        QList<T*> dialogs;
+        for (QWidget* pWindow : QApplication::topLevelWidgets()) {
+            if (auto* pDialog = qobject_cast<T*>(pWindow))
+                dialogs.append(pDialog);
+        }
+        return dialogs;
     }
 
     CJovraDlgContext m_context;
@@ -141,11 +196,36 @@ TEST_F(MainWindowMenusTest, TrayDoubleClickHidesAMinimisedWindowAndRestoresIt) {
     EXPECT_TRUE(pDlg->isVisible());
     EXPECT_FALSE(pDlg->isMinimized());
 
-    // Other clicks and other icons change nothing; the notification answers 1 all the same.
-    emit pDlg->TrayIcon()->activated(QSystemTrayIcon::Trigger);
+    // The menu and other icons change nothing; the notification answers 1 all the same.
     emit pDlg->TrayIcon()->activated(QSystemTrayIcon::Context);
     EXPECT_EQ(pDlg->OnDeskMessage(WM_DESK_TRAY, 163, QSystemTrayIcon::DoubleClick), 1);
     EXPECT_TRUE(pDlg->isVisible());
+}
+
+// Trays that speak the StatusNotifierItem protocol report single clicks only; an XEmbed tray
+// reports a double-click as a single click followed by the double-click. The window takes the
+// user's double-click interval, here 0: it has passed once events are processed.
+TEST_F(MainWindowMenusTest, TraySingleClickTogglesWhenNoDoubleClickFollows) {
+    QStyleHints* pHints = QGuiApplication::styleHints();
+    const int nOldInterval = pHints->mouseDoubleClickInterval();
+    pHints->setMouseDoubleClickInterval(0);
+    auto pDlg = OpenWithTrayIcon();
+    pHints->setMouseDoubleClickInterval(nOldInterval);
+
+    emit pDlg->TrayIcon()->activated(QSystemTrayIcon::Trigger);
+    EXPECT_TRUE(pDlg->isVisible());
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(pDlg->isVisible());
+    emit pDlg->TrayIcon()->activated(QSystemTrayIcon::Trigger);
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(pDlg->isVisible());
+    EXPECT_FALSE(pDlg->isMinimized());
+
+    emit pDlg->TrayIcon()->activated(QSystemTrayIcon::Trigger);
+    emit pDlg->TrayIcon()->activated(QSystemTrayIcon::DoubleClick);
+    EXPECT_FALSE(pDlg->isVisible());
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(pDlg->isVisible()) << "one double-click toggles once";
 }
 
 TEST_F(MainWindowMenusTest, TrayExitEndsTheRunFromInsideTheMenu) {
@@ -214,15 +294,57 @@ TEST_F(MainWindowMenusTest, AboutCommandsEachOpenAFurtherDialogAndSettingsOpensI
     ASSERT_NE(pMenu, nullptr);
     pMenu->actions().at(3)->trigger();
     pMenu->close();
-    const QList<CDialogAbout*> abouts = AboutDialogs(*pDlg);
+    const QList<CDialogAbout*> abouts = OpenDialogs<CDialogAbout>();
     ASSERT_EQ(abouts.size(), 2);
     EXPECT_TRUE(abouts[0]->isVisible());
     EXPECT_TRUE(abouts[1]->isVisible());
 
     pDlg->OnCommand(CMD_SETTINGS);
-    auto* pSettings = pDlg->findChild<CDialogSet*>();
-    ASSERT_NE(pSettings, nullptr);
-    EXPECT_TRUE(pSettings->isVisible());
+    const QList<CDialogSet*> settings = OpenDialogs<CDialogSet>();
+    ASSERT_EQ(settings.size(), 1);
+    EXPECT_TRUE(settings[0]->isVisible());
+}
+
+// Window managers minimise a window's transients with it; these dialogs are windows of their own.
+TEST_F(MainWindowMenusTest, SettingsAndAboutStayWhenTheMainWindowIsMinimisedAndGoWithIt) {
+    auto pDlg = Open();
+    pDlg->OnCommand(CMD_ABOUT);
+    pDlg->OnCommand(CMD_SETTINGS);
+    pDlg->OnCommand(CMD_ABOUT_JOVRA);
+    QList<QPointer<QDialog>> dialogs;
+    for (QDialog* pDialog : OpenDialogs<CDialogAbout>())
+        dialogs.append(pDialog);
+    for (QDialog* pDialog : OpenDialogs<CDialogSet>())
+        dialogs.append(pDialog);
+    ASSERT_EQ(dialogs.size(), 3);
+    for (const QPointer<QDialog>& pDialog : dialogs) {
+        SCOPED_TRACE(pDialog->metaObject()->className());
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(pDialog));
+        EXPECT_EQ(pDialog->parentWidget(), nullptr);
+        ASSERT_NE(pDialog->windowHandle(), nullptr);
+        EXPECT_EQ(pDialog->windowHandle()->transientParent(), nullptr);
+        EXPECT_FALSE(pDialog->isModal());
+    }
+
+    QTest::mouseClick(pDlg->Button(IDC_MINIMIZE), Qt::LeftButton);
+    ASSERT_TRUE(pDlg->isMinimized());
+    for (const QPointer<QDialog>& pDialog : dialogs) {
+        SCOPED_TRACE(pDialog->metaObject()->className());
+        EXPECT_TRUE(pDialog->isVisible());
+        EXPECT_FALSE(pDialog->isMinimized());
+    }
+
+    // One closed by the user is gone at once; the others go with the main window.
+    dialogs[0]->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(dialogs[0].isNull());
+    pDlg->OnCommand(CMD_SETTINGS);
+    EXPECT_EQ(OpenDialogs<CDialogSet>().size(), 2);
+    pDlg.reset();
+    for (const QPointer<QDialog>& pDialog : dialogs)
+        EXPECT_TRUE(pDialog.isNull());
+    EXPECT_TRUE(OpenDialogs<CDialogSet>().isEmpty());
+    EXPECT_TRUE(OpenDialogs<CDialogAbout>().isEmpty());
 }
 
 TEST_F(MainWindowMenusTest, CheckForUpdateRunsTheManualCheckOnTheWindow) {

@@ -9,14 +9,24 @@
 #include <QPointer>
 #include <QTest>
 
+#include <vector>
+
 namespace {
 
 class DialogAboutTest : public CSettingsFixture {
 protected:
+    void TearDown() override {
+        for (const QPointer<CDialogAbout>& pDlg : m_opened)
+            delete pDlg.data();
+        CSettingsFixture::TearDown();
+    }
+
+    // A window of its own, as the desktop opens it; whatever the test leaves open goes with it.
     QPointer<CDialogAbout> Open() {
         CDeskSettings settings;
         settings.m_strProductHost = QStringLiteral("http://127.0.0.1:8130");
-        auto* pDlg = new CDialogAbout(&m_desk, m_strAppDir, settings);
+        auto* pDlg = new CDialogAbout(m_strAppDir, settings);
+        m_opened.emplace_back(pDlg);
         pDlg->show();
         EXPECT_TRUE(QTest::qWaitForWindowExposed(pDlg));
         return pDlg;
@@ -26,7 +36,7 @@ protected:
         return pDlg->findChild<QLabel*>(QString::fromLatin1(pszName));
     }
 
-    QWidget m_desk;
+    std::vector<QPointer<CDialogAbout>> m_opened;
 };
 
 TEST_F(DialogAboutTest, ShowsTheInstalledVersionInTheTopLeftCorner) {

@@ -14,6 +14,7 @@
 #include <algorithm>
 
 #include <ostream>
+#include <vector>
 
 // Readable failures for rectangles.
 static void PrintTo(const QRect& rc, std::ostream* pStream) {
@@ -23,11 +24,19 @@ static void PrintTo(const QRect& rc, std::ostream* pStream) {
 
 namespace {
 
-// The dialog as the desktop opens it: a new window over the desktop window, shown at once.
+// The dialog as the desktop opens it: a new window of its own, shown at once. Whatever the test
+// leaves open goes with it.
 class DialogSetTest : public CSettingsFixture {
 protected:
+    void TearDown() override {
+        for (const QPointer<CDialogSet>& pDialog : m_opened)
+            delete pDialog.data();
+        CSettingsFixture::TearDown();
+    }
+
     QPointer<CDialogSet> Open() {
-        auto* pDialog = new CDialogSet(&m_desk, m_strAppDir);
+        auto* pDialog = new CDialogSet(m_strAppDir);
+        m_opened.emplace_back(pDialog);
         pDialog->show();
         EXPECT_TRUE(QTest::qWaitForWindowExposed(pDialog));
         return pDialog;
@@ -76,7 +85,7 @@ protected:
         }
     }
 
-    QWidget m_desk;
+    std::vector<QPointer<CDialogSet>> m_opened;
 };
 
 TEST_F(DialogSetTest, ControlsSitAtTheirConvertedRectangles) {
