@@ -283,14 +283,28 @@ TEST_F(DesktopJourneyTest, BadRepliesLeaveTheCatalogWholeAndTheWindowUsable) {
     EXPECT_TRUE(m_prompts.MessagePrompts().isEmpty());
 }
 
-// A reply cut inside a record saves no part of it: the record stays as stored, and the stamp stays
-// below it so that the next request brings it again.
+// A reply that fills the catalog's receive limit without an end is cut inside its last record,
+// which is not saved in part: the stored records stay, and the stamp stays below the cut one so
+// that the next request brings it again.
 TEST_F(DesktopJourneyTest, CatalogReplyCutInsideARecordKeepsTheStoredRecord) {
     const auto catalogBefore = SyncOnce();
     const std::optional<QString> reply = m_server.Exchange(ReportType::Catalog, {u""_s});
     ASSERT_TRUE(reply);
-    const QByteArray baReply = EncodeRequest(*reply, u"GBK"_s);
-    ExpectBadServerSurvived({{baReply.left(baReply.size() / 2)}}, catalogBefore);
+    const qsizetype nLimit = LayoutOf(ReportType::Catalog).nReplyLimit;
+    const QString strFirstRecord = reply->section(DC2, 0, 0);
+    // A whole tool record but for its note, which runs past the limit, and its time.
+    const QString strLongRecord = QStringList{u"1"_s,         u"191"_s,
+                                              u"0"_s,         u"2999"_s,
+                                              u"Tool"_s,      u"1.0"_s,
+                                              u"0"_s,         u"Info"_s,
+                                              u"pkg.zip"_s,   u"run.sh"_s,
+                                              QString(),      QString(),
+                                              QString(),      QString(nLimit, u'x'),
+                                              u"1800000000"_s}
+                                      .join(DC1);
+    const QByteArray baReply = EncodeRequest(strFirstRecord + DC2 + strLongRecord, u"GBK"_s);
+    ASSERT_GT(baReply.size(), nLimit);
+    ExpectBadServerSurvived({{baReply}}, catalogBefore);
 }
 
 } // namespace
