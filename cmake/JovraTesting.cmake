@@ -1,13 +1,14 @@
 # jovra_add_test(<name> SOURCES <files...> LIBS <targets...> [LABELS <labels...>])
-# One GoogleTest executable; QApplication comes from jovra_test_main, windows run offscreen.
+# One GoogleTest executable; QApplication comes from jovra_test_main, the shared helpers from
+# jovra_test_support, windows run offscreen.
 # LABELS select tests for `ctest -L`; the target tests_<label> builds every test of a label
 # (tsan: the suite that scripts/test also runs under ThreadSanitizer).
 function(jovra_add_test name)
     cmake_parse_arguments(ARG "" "" "SOURCES;LIBS;LABELS" ${ARGN})
     add_executable(${name} ${ARG_SOURCES})
     set_target_properties(${name} PROPERTIES AUTOMOC ON)
-    target_link_libraries(${name} PRIVATE jovra_options jovra_test_main ${ARG_LIBS}
-        GTest::gtest GTest::gmock)
+    target_link_libraries(${name} PRIVATE jovra_options jovra_test_main jovra_test_support
+        ${ARG_LIBS} GTest::gtest GTest::gmock)
     gtest_discover_tests(${name}
         DISCOVERY_MODE PRE_TEST
         PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen"

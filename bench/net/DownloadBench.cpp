@@ -3,7 +3,7 @@
 // the throughputs can be set side by side.
 #include "common/net/HttpDownload.h"
 #include "desk/download/ToolDownloadTask.h"
-#include "tests/common/net/LocalHttpServer.h"
+#include "tests/support/LocalHttpServer.h"
 
 #include <QFileInfo>
 #include <QProcess>

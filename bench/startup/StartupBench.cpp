@@ -5,7 +5,7 @@
 // offscreen platform and under Xvfb.
 #include "bench/catalog/BenchCatalog.h"
 #include "desk/catalog/CatalogPaths.h"
-#include "tests/common/net/LocalHttpServer.h"
+#include "tests/support/LocalHttpServer.h"
 
 #include <QBuffer>
 #include <QDir>

@@ -5,8 +5,9 @@
 #include "desk/catalog/LastTime.h"
 #include "desk/serverlink/CatalogReplyApply.h"
 #include "desk/serverlink/SyncHold.h"
+#include "tests/support/CopyFolder.h"
 
-#include <QDirIterator>
+#include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
@@ -51,17 +52,6 @@ QString CatalogReply(int nToolGames, int& nNewestTime) {
     nNewestTime = nTime;
     return Record({u"^3"_s, QString::number(records.size()), QString::number(nTime)}) + DC1 +
            records.join(DC2);
-}
-
-void CopyFolder(const QString& strFrom, const QString& strTo) {
-    QDirIterator it(strFrom, QDir::Files, QDirIterator::Subdirectories);
-    while (it.hasNext()) {
-        const QString strFile = it.next();
-        const QString strTarget = strTo + strFile.mid(strFrom.size());
-        QDir().mkpath(QFileInfo(strTarget).path());
-        QFile::remove(strTarget);
-        QFile::copy(strFile, strTarget);
-    }
 }
 
 // Each iteration starts from the stored catalog of 500 games and ends when every changed file

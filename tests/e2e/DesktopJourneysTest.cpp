@@ -1,5 +1,5 @@
 #include "common/net/ReportFraming.h"
-#include "common/platform/ScriptedUserPrompts.h"
+#include "tests/support/ScriptedUserPrompts.h"
 #include "desk/app/DeskWiring.h"
 #include "desk/catalog/CCatalog.h"
 #include "desk/catalog/CatalogPaths.h"
@@ -11,12 +11,13 @@
 #include "desk/download/ToolProgram.h"
 #include "desk/shell/MainControls.h"
 #include "desk/shell/PngButton.h"
-#include "tests/common/net/ReportCaptureServer.h"
 #include "tests/common/zip/ZipFixture.h"
 #include "tests/desk/web/FeedbackDialogDriver.h"
 #include "tests/e2e/ProgramLaunch.h"
 #include "tests/e2e/ServerLogs.h"
-#include "tests/server/ServerHarness.h"
+#include "tests/support/ReportCaptureServer.h"
+#include "tests/support/ScopedEnvironment.h"
+#include "tests/support/ServerHarness.h"
 #include "tests/update/ProgramFolder.h"
 
 #include <QContextMenuEvent>
@@ -167,7 +168,7 @@ protected:
     }
 
     QTemporaryDir m_configHome;
-    CScopedEnvironment m_xdg{"XDG_CONFIG_HOME", m_configHome.path().toUtf8()};
+    CScopedEnvironment m_xdg{"XDG_CONFIG_HOME", m_configHome.path()};
     ServerHarness m_server;
     ProgramFolder m_folder;
     ScriptedUserPrompts m_prompts;
@@ -206,7 +207,7 @@ TEST_F(DesktopJourneyTest, FirstStartShowsTheCatalogAndATileInstallsAndRunsItsTo
 // LocalGameTool/<id>, executable, the desktop starts it without complaint, and it runs to its end.
 TEST_F(DesktopJourneyTest, EveryToolPackageInstallsAndItsProgramRuns) {
     // With a display, the demo programs open windows and stay.
-    CScopedEnvironment noDisplay("DISPLAY", QByteArray());
+    const CScopedEnvironment noDisplay("DISPLAY", QString());
     SyncOnce();
     CCatalog catalog(m_folder.Path());
     catalog.LoadNetGames();

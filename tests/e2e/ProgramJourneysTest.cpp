@@ -1,8 +1,8 @@
-#include "tests/common/net/ReportCaptureServer.h"
 #include "tests/common/zip/ZipFixture.h"
 #include "tests/e2e/ProgramLaunch.h"
 #include "tests/e2e/ServerLogs.h"
-#include "tests/server/ServerHarness.h"
+#include "tests/support/ReportCaptureServer.h"
+#include "tests/support/ServerHarness.h"
 #include "tests/update/ProgramFolder.h"
 
 #include <QTcpServer>

@@ -81,17 +81,3 @@ QProcess& CProgramLaunch::Start(const QString& strProgram, const QStringList& ar
 qint64 CProgramLaunch::RunningPid(const QString& strProgram) const {
     return FindProcessByName(strProgram, m_folder.Path(), Qt::CaseSensitive);
 }
-
-CScopedEnvironment::CScopedEnvironment(const char* pszName, const QByteArray& value)
-    : m_name(pszName) {
-    if (qEnvironmentVariableIsSet(pszName))
-        m_oldValue = qgetenv(pszName);
-    qputenv(pszName, value);
-}
-
-CScopedEnvironment::~CScopedEnvironment() {
-    if (m_oldValue)
-        qputenv(m_name.constData(), *m_oldValue);
-    else
-        qunsetenv(m_name.constData());
-}

@@ -5,7 +5,6 @@
 #include <QStringList>
 
 #include <memory>
-#include <optional>
 #include <utility>
 #include <vector>
 
@@ -36,17 +35,4 @@ private:
     const ProgramFolder& m_folder;
     QProcessEnvironment m_environment;
     std::vector<std::unique_ptr<QProcess>> m_processes;
-};
-
-// Sets an environment variable for the lifetime of the object.
-class CScopedEnvironment {
-public:
-    CScopedEnvironment(const char* pszName, const QByteArray& value);
-    ~CScopedEnvironment();
-    CScopedEnvironment(const CScopedEnvironment&) = delete;
-    CScopedEnvironment& operator=(const CScopedEnvironment&) = delete;
-
-private:
-    QByteArray m_name;
-    std::optional<QByteArray> m_oldValue;
 };

@@ -1,6 +1,6 @@
 #include "tests/e2e/ServerLogs.h"
 
-#include "tests/server/ServerHarness.h"
+#include "tests/support/ServerHarness.h"
 
 #include <QDir>
 #include <QDirIterator>

@@ -1,5 +1,5 @@
 #include "server/CatalogLoader.h"
-#include "tests/server/CatalogFolder.h"
+#include "tests/support/CatalogFolder.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 #include "update/UpdateDlg.h"
-#include "common/platform/ScriptedUserPrompts.h"
+#include "tests/support/ScriptedUserPrompts.h"
 #include "desk/serverlink/UpdateDescriptor.h"
-#include "tests/common/net/LocalHttpServer.h"
+#include "tests/support/LocalHttpServer.h"
 #include "tests/update/ClientPackage.h"
 #include "tests/update/ProgramFolder.h"
 

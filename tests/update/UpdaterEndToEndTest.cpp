@@ -1,8 +1,8 @@
 #include "common/net/ReportConnection.h"
 #include "common/platform/ProcessControl.h"
-#include "common/platform/ScriptedUserPrompts.h"
+#include "tests/support/ScriptedUserPrompts.h"
 #include "desk/serverlink/ClientVersionCheck.h"
-#include "tests/server/ServerHarness.h"
+#include "tests/support/ServerHarness.h"
 #include "tests/update/ClientPackage.h"
 #include "tests/update/ProgramFolder.h"
 

@@ -1,5 +1,5 @@
 #include "common/net/HttpDownload.h"
-#include "tests/common/net/LocalHttpServer.h"
+#include "tests/support/LocalHttpServer.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,5 +1,6 @@
 #include "common/net/ReportConnection.h"
-#include "tests/common/net/ReportCaptureServer.h"
+#include "tests/support/ReportCaptureServer.h"
+#include "tests/support/ReportFixtures.h"
 
 #include <gtest/gtest.h>
 
@@ -9,24 +10,6 @@
 using namespace Qt::StringLiterals;
 
 namespace {
-
-// MAC 00 1A 2B 0C 4D 5E and an IP of 11 characters, as in the example of a 65-character request.
-ReportIdentitySource FixedIdentity(std::atomic<int>* pMacReads = nullptr) {
-    return {[pMacReads] {
-                if (pMacReads)
-                    ++*pMacReads;
-                return QByteArray("\x00\x1a\x2b\x0c\x4d\x5e", 6);
-            },
-            [] { return u"10.20.30.40"_s; }};
-}
-
-ReportServerSettings LocalServer(quint16 nPort, int nReceiveTimeoutSeconds = 10) {
-    ReportServerSettings settings;
-    settings.nPort = nPort;
-    settings.nConnectTimeoutSeconds = 10;
-    settings.nReceiveTimeoutSeconds = nReceiveTimeoutSeconds;
-    return settings;
-}
 
 QByteArray Zeros() {
     return QByteArray(2, '\0');
@@ -93,7 +76,7 @@ TEST(ReportConnectionTest, SendsEveryRequestTypeByteForByte) {
     };
     for (const auto& c : cases) {
         ReportCaptureServer server({{"OK"}});
-        ReportConnection connection(LocalServer(server.Port()), FixedIdentity());
+        ReportConnection connection(LocalReportServer(server.Port()), FixedIdentity());
         EXPECT_EQ(connection.ReportExchange(c.eType, c.fields), u"OK"_s);
         EXPECT_EQ(server.WaitForRequests(1).value(0), c.expected + Zeros()) << int(c.eType);
     }
@@ -132,7 +115,7 @@ TEST(ReportConnectionTest, TakesTheWholeReplyUpToItsEnd) {
     };
     for (const auto& c : cases) {
         ReportCaptureServer server({c.pieces});
-        ReportConnection connection(LocalServer(server.Port()), FixedIdentity());
+        ReportConnection connection(LocalReportServer(server.Port()), FixedIdentity());
         EXPECT_EQ(connection.ReportExchange(c.eType, QStringList(LayoutOf(c.eType).nFields - 2)),
                   c.expected)
             << c.pszWhat;
@@ -146,7 +129,7 @@ TEST(ReportConnectionTest, NoConnectionMeansNoReply) {
         ReportCaptureServer server({});
         nPort = server.Port();
     }
-    ReportConnection connection(LocalServer(nPort), FixedIdentity());
+    ReportConnection connection(LocalReportServer(nPort), FixedIdentity());
     EXPECT_FALSE(connection.ConnectReportServer());
     EXPECT_FALSE(connection.SendRequest(ReportType::Startup, {u"t"_s, u"0"_s}));
     EXPECT_FALSE(connection.ReportExchange(ReportType::Startup, {u"t"_s, u"0"_s}));
@@ -154,14 +137,14 @@ TEST(ReportConnectionTest, NoConnectionMeansNoReply) {
 
 TEST(ReportConnectionTest, ASilentServerEndsInNoReplyAfterTheReceiveTimeout) {
     ReportCaptureServer server({{}, true});
-    ReportConnection connection(LocalServer(server.Port(), 1), FixedIdentity());
+    ReportConnection connection(LocalReportServer(server.Port(), 1), FixedIdentity());
     EXPECT_FALSE(connection.ReportExchange(ReportType::Catalog, {u"0"_s}));
     EXPECT_EQ(server.WaitForRequests(1).size(), 1);
 }
 
 TEST(ReportConnectionTest, ShutdownFromAnotherThreadEndsTheExchangeAndEveryLaterOne) {
     ReportCaptureServer server({{}, true});
-    ReportConnection connection(LocalServer(server.Port(), 0), FixedIdentity());
+    ReportConnection connection(LocalReportServer(server.Port(), 0), FixedIdentity());
     auto exchange = std::async(std::launch::async, [&connection] {
         return connection.ReportExchange(ReportType::Startup, {u"t"_s, u"0"_s});
     });
@@ -175,10 +158,14 @@ TEST(ReportConnectionTest, ShutdownFromAnotherThreadEndsTheExchangeAndEveryLater
 TEST(ReportConnectionTest, ReadsTheMacOncePerOwnerAndTheHostAddressForEveryRequest) {
     std::atomic<int> nMacReads = 0;
     int nHostReads = 0;
-    ReportIdentitySource identity = FixedIdentity(&nMacReads);
+    ReportIdentitySource identity = FixedIdentity();
+    identity.fnMacAddress = [&nMacReads, fnMac = identity.fnMacAddress] {
+        ++nMacReads;
+        return fnMac();
+    };
     identity.fnHostAddress = [&nHostReads] { return u"10.0.0.%1"_s.arg(++nHostReads); };
     ReportCaptureServer server({{"OK"}});
-    ReportConnection connection(LocalServer(server.Port()), identity);
+    ReportConnection connection(LocalReportServer(server.Port()), identity);
     connection.ReportExchange(ReportType::Order, {u"0"_s});
     connection.ReportExchange(ReportType::Order, {u"0"_s});
     const QList<QByteArray> requests = server.WaitForRequests(2);

@@ -1,6 +1,7 @@
 #include "common/platform/Autostart.h"
 
 #include "tests/common/platform/PlatformTestSupport.h"
+#include "tests/support/ScopedEnvironment.h"
 
 #include <QDir>
 #include <QProcess>

@@ -4,8 +4,6 @@
 #include <QProcess>
 #include <QString>
 
-#include <optional>
-
 // The helper program the tests start, copied to strFolder under strName; empty on failure.
 inline QString CopyHelperProgram(const QString& strFolder, const QString& strName) {
     const QString strPath = strFolder + u'/' + strName;
@@ -22,28 +20,3 @@ inline QString StartAndReadLine(QProcess& process, const QString& strProgram,
     }
     return QString::fromUtf8(process.readLine()).trimmed();
 }
-
-// Sets an environment variable for one test and puts the old value back afterwards.
-class CScopedEnvironment {
-public:
-    CScopedEnvironment(const char* pszName, const QString& strValue) : m_pszName(pszName) {
-        if (qEnvironmentVariableIsSet(pszName))
-            m_oldValue = qgetenv(pszName);
-        if (strValue.isNull())
-            qunsetenv(pszName);
-        else
-            qputenv(pszName, strValue.toUtf8());
-    }
-    ~CScopedEnvironment() {
-        if (m_oldValue)
-            qputenv(m_pszName, *m_oldValue);
-        else
-            qunsetenv(m_pszName);
-    }
-    CScopedEnvironment(const CScopedEnvironment&) = delete;
-    CScopedEnvironment& operator=(const CScopedEnvironment&) = delete;
-
-private:
-    const char* m_pszName;
-    std::optional<QByteArray> m_oldValue;
-};

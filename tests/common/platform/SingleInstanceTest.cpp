@@ -1,6 +1,7 @@
 #include "common/platform/SingleInstance.h"
 
 #include "tests/common/platform/PlatformTestSupport.h"
+#include "tests/support/ScopedEnvironment.h"
 
 #include <QCoreApplication>
 #include <QLocalServer>

@@ -1,5 +1,5 @@
 #include "common/platform/QtTranslation.h"
-#include "common/platform/ScriptedUserPrompts.h"
+#include "tests/support/ScriptedUserPrompts.h"
 #include "common/platform/gui/QtUserPrompts.h"
 
 #include <QAbstractButton>

@@ -1,5 +1,5 @@
 #include "common/platform/ProcessControl.h"
-#include "common/platform/ScriptedUserPrompts.h"
+#include "tests/support/ScriptedUserPrompts.h"
 #include "common/platform/SingleInstance.h"
 #include "desk/shell/JovraApp.h"
 #include "desk/shell/MainControls.h"

@@ -1,5 +1,5 @@
 #include "desk/catalog/CCatalog.h"
-#include "tests/desk/catalog/CatalogDir.h"
+#include "tests/support/CatalogDir.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 #include "desk/catalog/CCatalog.h"
 #include "desk/catalog/CCatalogBatch.h"
 #include "desk/catalog/LastTime.h"
-#include "tests/desk/catalog/CatalogDir.h"
+#include "tests/support/CatalogDir.h"
 
 #include <QDir>
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
 #include "desk/catalog/CCatalog.h"
 #include "desk/catalog/ProgramPath.h"
-#include "tests/desk/catalog/CatalogDir.h"
+#include "tests/support/CatalogDir.h"
 
 #include <gtest/gtest.h>
 

@@ -1,13 +1,13 @@
 #include "desk/download/CDownToolDlg.h"
 
 #include "common/platform/DeskMessage.h"
-#include "common/platform/ScriptedUserPrompts.h"
+#include "tests/support/ScriptedUserPrompts.h"
 #include "desk/download/DownloadFigures.h"
 #include "desk/download/ToolDownloadTask.h"
 #include "desk/shell/DeskMessages.h"
 #include "desk/shell/PngButton.h"
 #include "desk/shell/SkinFrame.h"
-#include "tests/common/net/LocalHttpServer.h"
+#include "tests/support/LocalHttpServer.h"
 #include "tests/common/zip/ZipFixture.h"
 
 #include <QDir>

@@ -1,7 +1,7 @@
 #include "desk/download/ToolProgram.h"
 #include "desk/download/LaunchProgram.h"
 
-#include "common/platform/ScriptedUserPrompts.h"
+#include "tests/support/ScriptedUserPrompts.h"
 
 #include <QDir>
 #include <QFile>

@@ -4,8 +4,8 @@
 #include "desk/serverlink/CatalogReplyApply.h"
 #include "desk/serverlink/SyncHold.h"
 #include "desk/serverlink/SyncNumbers.h"
-#include "tests/desk/catalog/CatalogDir.h"
 #include "tests/desk/serverlink/SyncReplies.h"
+#include "tests/support/CatalogDir.h"
 
 #include <QFile>
 

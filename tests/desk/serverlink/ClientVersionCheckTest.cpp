@@ -2,14 +2,15 @@
 #include "common/ini/ProfileFunctions.h"
 #include "common/net/ReportConnection.h"
 #include "common/platform/DeskMessage.h"
-#include "common/platform/ScriptedUserPrompts.h"
+#include "tests/support/ScriptedUserPrompts.h"
 #include "common/platform/gui/QtUserPrompts.h"
 #include "desk/serverlink/VersionCheckStep.h"
 #include "desk/shell/DeskMessages.h"
 #include "desk/shell/UserConfig.h"
-#include "tests/common/net/LocalHttpServer.h"
-#include "tests/common/net/ReportCaptureServer.h"
-#include "tests/server/ServerHarness.h"
+#include "tests/support/LocalHttpServer.h"
+#include "tests/support/ReportCaptureServer.h"
+#include "tests/support/ReportFixtures.h"
+#include "tests/support/ServerHarness.h"
 #include "tests/update/ProgramFolder.h"
 
 #include <QApplication>
@@ -36,19 +37,6 @@ const QString INSTALLED_SERTIME = u"1700000100"_s;
 constexpr qint64 NEW_SERTIME = 1800000000;
 const QString USERCFG = u"usercfg.dat"_s;
 const QString UPDATE_INI = u"update.ini"_s;
-
-ReportServerSettings LocalServer(quint16 nPort) {
-    ReportServerSettings settings;
-    settings.nPort = nPort;
-    settings.nConnectTimeoutSeconds = 10;
-    settings.nReceiveTimeoutSeconds = 10;
-    return settings;
-}
-
-ReportIdentitySource FixedIdentity() {
-    return {[] { return QByteArray("\x00\x1a\x2b\x0c\x4d\x5e", 6); },
-            [] { return u"10.20.30.40"_s; }};
-}
 
 QStringList Texts(const QList<ScriptedUserPrompts::CMessagePrompt>& prompts) {
     QStringList texts;
@@ -83,7 +71,7 @@ struct CheckScene {
     }
 
     void Check(VersionCheckMode eMode, quint16 nPort) {
-        ReportConnection connection(LocalServer(nPort), FixedIdentity());
+        ReportConnection connection(LocalReportServer(nPort), FixedIdentity());
         CClientVersionCheck(Context(), connection).CheckClientVersion(eMode);
     }
 
@@ -254,7 +242,7 @@ TEST_F(VersionCheckTest, TheRealUpdaterGetsTheDirectoryAsItsOneParameter) {
         if (bUpdaterInstalled) {
             ASSERT_TRUE(scene.folder.InstallStandIn(u"Jv_Update"_s));
         }
-        ReportConnection connection(LocalServer(m_server.ReportPort()), FixedIdentity());
+        ReportConnection connection(LocalReportServer(m_server.ReportPort()), FixedIdentity());
         CVersionCheckContext context = scene.Context();
         context.m_fnStartUpdater = StartUpdaterProgram;
         CClientVersionCheck(context, connection).CheckClientVersion(VersionCheckMode::Automatic);
@@ -376,7 +364,7 @@ TEST(VersionReplyTest, SendsTheInstalledSertimeAndVersionOrEmptyFields) {
 TEST(VersionReplyTest, ShuttingTheConnectionDownEndsAWaitingCheck) {
     ReportCaptureServer server({{}, true});
     CheckScene scene;
-    ReportConnection connection(LocalServer(server.Port()), FixedIdentity());
+    ReportConnection connection(LocalReportServer(server.Port()), FixedIdentity());
     std::thread worker([&] {
         CClientVersionCheck(scene.Context(), connection)
             .CheckClientVersion(VersionCheckMode::Manual);
@@ -411,7 +399,7 @@ TEST_F(VersionCheckTest, ManualCheckOffTheUiThreadShowsItsBoxesOnTheUiThread) {
         CVersionCheckContext context = scene.Context();
         context.m_pPrompts = &prompts;
         context.m_pWindow = &window;
-        ReportConnection connection(LocalServer(m_server.ReportPort()), FixedIdentity());
+        ReportConnection connection(LocalReportServer(m_server.ReportPort()), FixedIdentity());
         std::atomic<bool> bDone{false};
         std::thread worker([&] {
             CClientVersionCheck(context, connection).CheckClientVersion(VersionCheckMode::Manual);
@@ -464,8 +452,8 @@ TEST_F(VersionCheckTest, TheAutomaticStepHandsOverAndEndsTheDesktop) {
     DeskWindow window;
     CServerLinkSteps steps;
     steps.m_fnCheckClientVersion =
-        VersionCheckStep(scene.folder.Path(), LocalServer(m_server.ReportPort()), scene.prompts,
-                         VersionCheckMode::Automatic);
+        VersionCheckStep(scene.folder.Path(), LocalReportServer(m_server.ReportPort()),
+                         scene.prompts, VersionCheckMode::Automatic);
     CServerLinkRunner runner(&window, steps,
                              {std::chrono::milliseconds(0), std::chrono::milliseconds(0)});
     ASSERT_TRUE(runner.Start());
@@ -480,8 +468,8 @@ TEST_F(VersionCheckTest, TheMenuCommandChecksOffTheUiThread) {
     StartServer(INSTALLED_SERTIME.toLongLong());
     CheckScene scene;
     DeskWindow window;
-    std::function<void(QObject&)> fnCommand =
-        ManualVersionCheck(scene.folder.Path(), LocalServer(m_server.ReportPort()), scene.prompts);
+    std::function<void(QObject&)> fnCommand = ManualVersionCheck(
+        scene.folder.Path(), LocalReportServer(m_server.ReportPort()), scene.prompts);
     fnCommand(window);
 
     EXPECT_TRUE(WaitUntil([&] { return !scene.prompts.MessagePrompts().isEmpty(); }));

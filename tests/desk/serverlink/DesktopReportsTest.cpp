@@ -1,9 +1,9 @@
-#include "common/platform/ScriptedUserPrompts.h"
+#include "tests/support/ScriptedUserPrompts.h"
 #include "desk/serverlink/ReportSettings.h"
 #include "desk/serverlink/StartupReportStep.h"
 #include "desk/shell/JovraDlg.h"
 #include "tests/desk/shell/SettingsFixture.h"
-#include "tests/server/ServerHarness.h"
+#include "tests/support/ServerHarness.h"
 
 #include <QCoreApplication>
 #include <QProcess>

@@ -1,6 +1,6 @@
 #include "common/ini/ProfileFunctions.h"
 #include "common/net/ReportConnection.h"
-#include "common/platform/ScriptedUserPrompts.h"
+#include "tests/support/ScriptedUserPrompts.h"
 #include "desk/catalog/CCatalog.h"
 #include "desk/catalog/LastTime.h"
 #include "desk/serverlink/CatalogSync.h"
@@ -9,9 +9,10 @@
 #include "desk/serverlink/SyncHold.h"
 #include "desk/serverlink/UpdateDescriptor.h"
 #include "desk/shell/UserConfig.h"
-#include "tests/common/net/ReportCaptureServer.h"
-#include "tests/desk/catalog/CatalogDir.h"
 #include "tests/desk/serverlink/SyncReplies.h"
+#include "tests/support/CatalogDir.h"
+#include "tests/support/ReportCaptureServer.h"
+#include "tests/support/ReportFixtures.h"
 
 #include <QElapsedTimer>
 
@@ -43,19 +44,6 @@ void PrintTo(const Peer& peer, std::ostream* pOut) {
     *pOut << peer.pszName;
 }
 
-ReportServerSettings Settings(quint16 nPort) {
-    ReportServerSettings settings;
-    settings.nPort = nPort;
-    settings.nConnectTimeoutSeconds = 10;
-    settings.nReceiveTimeoutSeconds = RECEIVE_TIMEOUT_SECONDS;
-    return settings;
-}
-
-ReportIdentitySource FixedIdentity() {
-    return {[] { return QByteArray("\x00\x1a\x2b\x0c\x4d\x5e", 6); },
-            [] { return u"10.20.30.40"_s; }};
-}
-
 // A server that answers every request with strReply the way peer does.
 ReportCaptureServer::Script Answer(const Peer& peer, const QString& strReply) {
     QByteArray reply = strReply.toUtf8();
@@ -70,7 +58,8 @@ protected:
     // receive time-out.
     template <typename Exchange> void Run(const QString& strReply, Exchange fnExchange) {
         ReportCaptureServer server(Answer(GetParam(), strReply));
-        ReportConnection connection(Settings(server.Port()), FixedIdentity());
+        ReportConnection connection(LocalReportServer(server.Port(), RECEIVE_TIMEOUT_SECONDS),
+                                    FixedIdentity());
         QElapsedTimer timer;
         timer.start();
         fnExchange(connection);

@@ -2,8 +2,8 @@
 #include "common/ini/ProfileFile.h"
 #include "desk/catalog/CCatalog.h"
 #include "desk/catalog/CatalogPaths.h"
-#include "tests/desk/catalog/CatalogDir.h"
 #include "tests/desk/serverlink/SyncReplies.h"
+#include "tests/support/CatalogDir.h"
 
 #include <gtest/gtest.h>
 

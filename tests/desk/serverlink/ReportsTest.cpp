@@ -2,7 +2,8 @@
 #include "desk/serverlink/ReportThreads.h"
 #include "desk/serverlink/StartupReport.h"
 #include "desk/shell/UserConfig.h"
-#include "tests/common/net/ReportCaptureServer.h"
+#include "tests/support/ReportCaptureServer.h"
+#include "tests/support/ReportFixtures.h"
 
 #include <QDir>
 #include <QFile>
@@ -21,19 +22,6 @@ using namespace Qt::StringLiterals;
 namespace {
 
 const QDateTime REPORT_TIME(QDate(2009, 3, 7), QTime(8, 5, 9));
-
-ReportIdentitySource FixedIdentity() {
-    return {[] { return QByteArray("\x00\x1a\x2b\x0c\x4d\x5e", 6); },
-            [] { return u"10.20.30.40"_s; }};
-}
-
-ReportServerSettings LocalServer(quint16 nPort, int nReceiveTimeoutSeconds = 10) {
-    ReportServerSettings settings;
-    settings.nPort = nPort;
-    settings.nConnectTimeoutSeconds = 10;
-    settings.nReceiveTimeoutSeconds = nReceiveTimeoutSeconds;
-    return settings;
-}
 
 QByteArray StartupRequest(char cFlag) {
     return QByteArray("^2\x11"
@@ -86,7 +74,7 @@ protected:
     // One report to a server answering with these pieces; the request it received.
     static QByteArray Report(const QString& strDir, const QList<QByteArray>& reply, bool& bAcked) {
         ReportCaptureServer server({reply});
-        ReportConnection connection(LocalServer(server.Port()), FixedIdentity());
+        ReportConnection connection(LocalReportServer(server.Port()), FixedIdentity());
         bAcked = SendStartupReport(strDir, connection, REPORT_TIME);
         const QList<QByteArray> requests = server.WaitForRequests(1);
         return requests.value(0);
@@ -126,7 +114,7 @@ TEST_F(StartupReportTest, FirstStartIsReportedUntilTheServerIsReachedThenNeverAg
     const QString strDir = ProgramDirectory(u"sequence"_s, "firststart=0\n");
     {
         const CRefusingPort refusing;
-        ReportConnection connection(LocalServer(refusing.Port()), FixedIdentity());
+        ReportConnection connection(LocalReportServer(refusing.Port()), FixedIdentity());
         EXPECT_FALSE(SendStartupReport(strDir, connection, REPORT_TIME));
         EXPECT_EQ(FirstStart(strDir), u"0");
     }
@@ -142,7 +130,7 @@ TEST_F(StartupReportTest, FirstStartIsReportedUntilTheServerIsReachedThenNeverAg
 class ReportThreadsTest : public ::testing::Test {
 protected:
     static CReportThreads Threads(quint16 nPort, int nReceiveTimeoutSeconds = 10) {
-        return CReportThreads(LocalServer(nPort, nReceiveTimeoutSeconds), FixedIdentity(),
+        return CReportThreads(LocalReportServer(nPort, nReceiveTimeoutSeconds), FixedIdentity(),
                               [] { return REPORT_TIME; });
     }
 };

@@ -1,5 +1,5 @@
 #include "common/ini/ProfileFile.h"
-#include "common/platform/ScriptedUserPrompts.h"
+#include "tests/support/ScriptedUserPrompts.h"
 #include "desk/catalog/CCatalog.h"
 #include "desk/catalog/view/CShowBox.h"
 #include "desk/catalog/view/CShowView.h"
@@ -7,9 +7,10 @@
 #include "desk/serverlink/SyncCatalogsStep.h"
 #include "desk/shell/JovraDlg.h"
 #include "tests/desk/shell/SettingsFixture.h"
-#include "tests/server/ServerHarness.h"
+#include "tests/support/CopyFolder.h"
+#include "tests/support/ServerHarness.h"
 
-#include <QDirIterator>
+#include <QDir>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QProcess>
@@ -26,16 +27,6 @@ namespace {
 constexpr int kWaitMs = 30000;
 const QList<int> kDemoGamesInOrder = {1005, 1001, 1002, 1003, 1004, 1006,
                                       1007, 1008, 1009, 1010, 1011, 1012};
-
-void CopyFolder(const QString& strFrom, const QString& strTo) {
-    QDirIterator it(strFrom, QDir::Files, QDirIterator::Subdirectories);
-    while (it.hasNext()) {
-        const QString strFile = it.next();
-        const QString strTarget = strTo + strFile.mid(strFrom.size());
-        QDir().mkpath(QFileInfo(strTarget).path());
-        QFile::copy(strFile, strTarget);
-    }
-}
 
 QJsonArray JsonArrayOf(const QString& strPath) {
     QFile file(strPath);

@@ -1,5 +1,5 @@
 #include "common/platform/DeskMessage.h"
-#include "common/platform/ScriptedUserPrompts.h"
+#include "tests/support/ScriptedUserPrompts.h"
 #include "desk/catalog/view/CShowView.h"
 #include "desk/serverlink/CBusyBox.h"
 #include "desk/shell/DeskMessages.h"

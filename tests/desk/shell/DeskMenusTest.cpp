@@ -1,6 +1,6 @@
 #include "desk/shell/DeskMenus.h"
 
-#include "common/platform/ScriptedUserPrompts.h"
+#include "tests/support/ScriptedUserPrompts.h"
 #include "desk/shell/DeskMessages.h"
 #include "desk/shell/DialogAbout.h"
 #include "desk/shell/DialogSet.h"

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "common/platform/ScriptedUserPrompts.h"
+#include "tests/support/ScriptedUserPrompts.h"
 #include "desk/catalog/CGameTool.h"
 #include "desk/shell/JovraDlg.h"
-#include "tests/common/net/ReportCaptureServer.h"
+#include "tests/support/ReportCaptureServer.h"
 #include "tests/desk/shell/SettingsFixture.h"
 #include "tests/desk/shell/UrlCatcher.h"
 

@@ -1,7 +1,7 @@
 #include "desk/shell/JovraDlg.h"
 
 #include "common/platform/PngResource.h"
-#include "common/platform/ScriptedUserPrompts.h"
+#include "tests/support/ScriptedUserPrompts.h"
 #include "desk/shell/DeskMessages.h"
 #include "desk/shell/MainControls.h"
 #include "desk/shell/PngButton.h"

@@ -1,7 +1,7 @@
 #include "desk/shell/JovraDlg.h"
 
 #include "common/ini/ProfileFunctions.h"
-#include "common/platform/ScriptedUserPrompts.h"
+#include "tests/support/ScriptedUserPrompts.h"
 #include "desk/catalog/CatalogPaths.h"
 #include "desk/catalog/view/CShowBox.h"
 #include "desk/catalog/view/CShowView.h"

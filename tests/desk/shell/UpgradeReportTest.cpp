@@ -1,7 +1,7 @@
 #include "desk/shell/UpgradeReport.h"
 
 #include "common/platform/PngResource.h"
-#include "common/platform/ScriptedUserPrompts.h"
+#include "tests/support/ScriptedUserPrompts.h"
 #include "desk/shell/DlgUpInfo.h"
 #include "desk/shell/JovraDlg.h"
 #include "desk/shell/PngButton.h"

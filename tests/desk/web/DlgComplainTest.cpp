@@ -1,5 +1,5 @@
 #include "desk/web/DlgComplain.h"
-#include "common/platform/ScriptedUserPrompts.h"
+#include "tests/support/ScriptedUserPrompts.h"
 #include "desk/web/FeedbackText.h"
 #include "tests/desk/web/FeedbackDialogDriver.h"
 

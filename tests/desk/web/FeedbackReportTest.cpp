@@ -1,11 +1,11 @@
 #include "desk/serverlink/FeedbackReport.h"
-#include "common/platform/ScriptedUserPrompts.h"
+#include "tests/support/ScriptedUserPrompts.h"
 #include "desk/shell/DeskMessages.h"
 #include "desk/shell/JovraDlg.h"
 #include "desk/web/DlgComplain.h"
 #include "tests/desk/shell/SettingsFixture.h"
 #include "tests/desk/web/FeedbackDialogDriver.h"
-#include "tests/server/ServerHarness.h"
+#include "tests/support/ServerHarness.h"
 
 #include <QRegularExpression>
 #include <QTest>

@@ -6,9 +6,9 @@
 #include "desk/web/LoadingPage.h"
 #include "desk/web/WebPopupBoxes.h"
 #include "desk/web/WebPopups.h"
-#include "tests/common/net/LocalHttpServer.h"
+#include "tests/support/LocalHttpServer.h"
 #include "tests/desk/catalog/view/DeskRecorder.h"
-#include "tests/server/ServerHarness.h"
+#include "tests/support/ServerHarness.h"
 
 #include <QApplication>
 #include <QLabel>

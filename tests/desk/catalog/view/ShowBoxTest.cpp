@@ -2,7 +2,7 @@
 
 #include "common/ini/ProfileFunctions.h"
 #include "common/platform/PngResource.h"
-#include "common/platform/ScriptedUserPrompts.h"
+#include "tests/support/ScriptedUserPrompts.h"
 #include "desk/catalog/CatalogPaths.h"
 #include "desk/catalog/view/TileShape.h"
 #include "desk/shell/DeskMessages.h"

@@ -1,4 +1,4 @@
-#include "tests/common/net/LocalHttpServer.h"
+#include "tests/support/LocalHttpServer.h"
 
 #include <QFile>
 #include <QProcess>

@@ -1,4 +1,4 @@
-#include "tests/desk/catalog/CatalogDir.h"
+#include "tests/support/CatalogDir.h"
 
 #include "common/ini/ProfileFile.h"
 

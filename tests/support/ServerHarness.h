@@ -2,7 +2,7 @@
 
 #include "common/net/ReportConnection.h"
 #include "server/JovraServer.h"
-#include "tests/server/CatalogFolder.h"
+#include "tests/support/CatalogFolder.h"
 
 #include <QJsonObject>
 #include <QList>

@@ -1,4 +1,4 @@
-#include "tests/common/net/ReportCaptureServer.h"
+#include "tests/support/ReportCaptureServer.h"
 
 #include <arpa/inet.h>
 #include <netinet/in.h>

@@ -1,4 +1,4 @@
-#include "common/platform/ScriptedUserPrompts.h"
+#include "tests/support/ScriptedUserPrompts.h"
 
 void ScriptedUserPrompts::QueueAnswer(PromptAnswer answer) {
     const QMutexLocker lock(&m_mutex);

@@ -1,4 +1,4 @@
-#include "tests/server/CatalogFolder.h"
+#include "tests/support/CatalogFolder.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,6 +1,7 @@
-#include "tests/server/ServerHarness.h"
+#include "tests/support/ServerHarness.h"
 
 #include "common/platform/UniqueFd.h"
+#include "tests/support/ReportFixtures.h"
 
 #include <QFile>
 #include <QJsonDocument>
@@ -34,12 +35,7 @@ bool ServerHarness::Start() {
 }
 
 std::optional<QString> ServerHarness::Exchange(ReportType eType, const QStringList& fields) const {
-    ReportServerSettings settings;
-    settings.nPort = ReportPort();
-    settings.nConnectTimeoutSeconds = 10;
-    settings.nReceiveTimeoutSeconds = 10;
-    ReportConnection connection(settings, {[] { return QByteArray("\x00\x1a\x2b\x0c\x4d\x5e", 6); },
-                                           [] { return u"10.20.30.40"_s; }});
+    ReportConnection connection(LocalReportServer(ReportPort()), FixedIdentity());
     return connection.ReportExchange(eType, fields);
 }
 
