@@ -6,6 +6,7 @@
 #include "bench/catalog/BenchCatalog.h"
 #include "desk/catalog/CatalogPaths.h"
 #include "tests/support/LocalHttpServer.h"
+#include "tests/support/ProgramLaunch.h"
 
 #include <QBuffer>
 #include <QDir>
@@ -18,11 +19,13 @@
 #include <benchmark/benchmark.h>
 
 #include <ctime>
-#include <unistd.h>
 
 using namespace Qt::StringLiterals;
 
 namespace {
+
+// The bare window's program, copied in beside the desktop.
+const QString kBareWindow = u"BareWindow"_s;
 
 qint64 MonotonicNs() {
     timespec now{};
@@ -87,11 +90,12 @@ public:
             "[web]\nproduct=%2\ndownload=%2\nforum=%2\n"_s.arg(strHost.section(u':', 2), strHost);
         bOk = bOk && WriteFile(strAppDir + u"jovra.ini"_s, strIni.toUtf8());
         bOk = bOk && QFile::copy(QStringLiteral(STARTUP_DESK_PATH), strAppDir + u"Jovra_desk"_s);
+        bOk = bOk && QFile::copy(QStringLiteral(STARTUP_BARE_PATH), strAppDir + kBareWindow);
         m_bReady = bOk;
     }
 
     bool IsReady() const { return m_bReady; }
-    QString Program() const { return m_catalog.AppDir() + u"Jovra_desk"_s; }
+    QString AppDir() const { return m_catalog.AppDir(); }
     QString ConfigHome() const { return m_catalog.AppDir() + u"config"_s; }
 
 private:
@@ -141,27 +145,15 @@ struct ProbeFigures {
     double dPeakMb = 0;
 };
 
-// One start of the program; false when it did not show a window and settle.
+// One start of the program of the installation; false when it did not show a window and settle.
 bool RunProbe(const QString& strProgram, Platform platform, ProbeFigures& figures) {
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    if (platform == Offscreen) {
-        environment.insert(u"QT_QPA_PLATFORM"_s, u"offscreen"_s);
-    } else {
-        environment.insert(u"QT_QPA_PLATFORM"_s, u"xcb"_s);
-        environment.insert(u"DISPLAY"_s, Xvfb().Display());
-    }
-    environment.insert(u"JOVRA_INSTANCE"_s, u"jovra-startup-bench-%1"_s.arg(getpid()));
-    environment.insert(u"XDG_CONFIG_HOME"_s, Installation().ConfigHome());
-    QProcess process;
-    process.setProcessEnvironment(environment);
-    process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    CProgramLaunch launch(Installation().AppDir(), Installation().ConfigHome());
+    if (platform == X11)
+        launch.ShowOn(Xvfb().Display());
     const qint64 nStart = MonotonicNs();
-    process.start(strProgram, {});
-    if (!process.waitForFinished(60000)) {
-        process.kill();
-        process.waitForFinished();
+    QProcess& process = launch.Start(strProgram);
+    if (!process.waitForFinished(60000))
         return false;
-    }
     bool bShown = false;
     bool bSettled = false;
     for (const QByteArray& baLine : process.readAllStandardOutput().split('\n')) {
@@ -181,6 +173,8 @@ bool RunProbe(const QString& strProgram, Platform platform, ProbeFigures& figure
 }
 
 void RunStarts(benchmark::State& state, const QString& strProgram) {
+    if (!Installation().IsReady())
+        return state.SkipWithError("the program directory could not be written");
     const Platform platform = Platform(state.range(0));
     if (platform == X11 && Xvfb().Display().isEmpty())
         return state.SkipWithError("Xvfb did not start");
@@ -209,9 +203,7 @@ void RunStarts(benchmark::State& state, const QString& strProgram) {
 }
 
 void BM_DesktopStartup(benchmark::State& state) {
-    if (!Installation().IsReady())
-        return state.SkipWithError("the program directory could not be written");
-    RunStarts(state, Installation().Program());
+    RunStarts(state, u"Jovra_desk"_s);
 }
 BENCHMARK(BM_DesktopStartup)
     ->Arg(Offscreen)
@@ -221,7 +213,7 @@ BENCHMARK(BM_DesktopStartup)
     ->Unit(benchmark::kMillisecond);
 
 void BM_BareWindowStartup(benchmark::State& state) {
-    RunStarts(state, QStringLiteral(STARTUP_BARE_PATH));
+    RunStarts(state, kBareWindow);
 }
 BENCHMARK(BM_BareWindowStartup)
     ->Arg(Offscreen)

@@ -1,5 +1,4 @@
 #include "common/net/ReportFraming.h"
-#include "tests/support/ScriptedUserPrompts.h"
 #include "desk/app/DeskWiring.h"
 #include "desk/catalog/CCatalog.h"
 #include "desk/catalog/CatalogPaths.h"
@@ -11,14 +10,15 @@
 #include "desk/download/ToolProgram.h"
 #include "desk/shell/MainControls.h"
 #include "desk/shell/PngButton.h"
-#include "tests/common/zip/ZipFixture.h"
-#include "tests/desk/web/FeedbackDialogDriver.h"
-#include "tests/e2e/ProgramLaunch.h"
-#include "tests/e2e/ServerLogs.h"
+#include "tests/support/FeedbackDialogDriver.h"
+#include "tests/support/ProgramDir.h"
+#include "tests/support/ProgramLaunch.h"
 #include "tests/support/ReportCaptureServer.h"
 #include "tests/support/ScopedEnvironment.h"
+#include "tests/support/ScriptedUserPrompts.h"
 #include "tests/support/ServerHarness.h"
-#include "tests/update/ProgramFolder.h"
+#include "tests/support/ServerLogs.h"
+#include "tests/support/ZipFixture.h"
 
 #include <QContextMenuEvent>
 #include <QDirIterator>
@@ -100,7 +100,6 @@ private:
 class DesktopJourneyTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        ASSERT_TRUE(m_configHome.isValid());
         ASSERT_TRUE(CopyDemoCatalog(m_server.Catalog(), false));
         QTemporaryDir zipDir;
         const QString strZip = zipDir.filePath(u"marker.zip"_s);
@@ -120,7 +119,7 @@ protected:
 
     // The main window as the program opens it, its first server-link run started.
     std::unique_ptr<CJovraDlg> OpenDesktop() {
-        auto pDlg = std::make_unique<CJovraDlg>(DeskContext(m_folder.Path(), m_prompts));
+        auto pDlg = std::make_unique<CJovraDlg>(DeskContext(m_folder.AppDir(), m_prompts));
         pDlg->InitDialog();
         pDlg->show();
         return pDlg;
@@ -150,7 +149,7 @@ protected:
     std::map<QString, QByteArray> SyncOnce() {
         const auto pDlg = OpenDesktop();
         EXPECT_TRUE(WaitForRunEnd(*pDlg));
-        return CatalogFiles(m_folder.Path());
+        return CatalogFiles(m_folder.AppDir());
     }
 
     void ExpectBadServerSurvived(const ReportCaptureServer::Script& script,
@@ -163,14 +162,13 @@ protected:
         EXPECT_GE(bad.Connections(), 1);
         ExpectUsable(*pDlg);
         EXPECT_EQ(pDlg->m_pNetView->GameTiles().size(), kDemoGamesInOrder.size());
-        EXPECT_TRUE(CatalogFiles(m_folder.Path()) == catalogBefore);
+        EXPECT_TRUE(CatalogFiles(m_folder.AppDir()) == catalogBefore);
         EXPECT_EQ(m_folder.Value(u"usercfg.dat"_s, u"jovraver"_s, u"lasttime"_s), strStamp);
     }
 
-    QTemporaryDir m_configHome;
-    CScopedEnvironment m_xdg{"XDG_CONFIG_HOME", m_configHome.path()};
+    ProgramDir m_folder;
+    CScopedEnvironment m_xdg{"XDG_CONFIG_HOME", m_folder.ConfigHome()};
     ServerHarness m_server;
-    ProgramFolder m_folder;
     ScriptedUserPrompts m_prompts;
 };
 
@@ -209,7 +207,7 @@ TEST_F(DesktopJourneyTest, EveryToolPackageInstallsAndItsProgramRuns) {
     // With a display, the demo programs open windows and stay.
     const CScopedEnvironment noDisplay("DISPLAY", QString());
     SyncOnce();
-    CCatalog catalog(m_folder.Path());
+    CCatalog catalog(m_folder.AppDir());
     catalog.LoadNetGames();
     catalog.LoadNormalTools();
     CGameToolList entries = catalog.Tools();
@@ -222,7 +220,7 @@ TEST_F(DesktopJourneyTest, EveryToolPackageInstallsAndItsProgramRuns) {
             continue;
         SCOPED_TRACE(tool.m_nId);
         CToolDownloadSetup setup;
-        setup.m_strAppDir = m_folder.Path();
+        setup.m_strAppDir = m_folder.AppDir();
         setup.m_pPrompts = &m_prompts;
         const auto pTask = std::make_shared<CToolDownloadTask>(tool, setup);
         ASSERT_TRUE(StartDownloadWorker(pTask));
@@ -230,7 +228,7 @@ TEST_F(DesktopJourneyTest, EveryToolPackageInstallsAndItsProgramRuns) {
         EXPECT_TRUE(m_prompts.MessagePrompts().isEmpty());
 
         const QFileInfo program(
-            ToolProgramPath(ToolFolderPath(m_folder.Path(), tool.m_nId), tool.m_strExeName));
+            ToolProgramPath(ToolFolderPath(m_folder.AppDir(), tool.m_nId), tool.m_strExeName));
         ASSERT_TRUE(program.isFile()) << program.filePath().toStdString();
         EXPECT_TRUE(program.isExecutable());
         QProcess run;

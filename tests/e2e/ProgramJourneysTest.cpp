@@ -1,9 +1,9 @@
-#include "tests/common/zip/ZipFixture.h"
-#include "tests/e2e/ProgramLaunch.h"
-#include "tests/e2e/ServerLogs.h"
+#include "tests/support/ProgramDir.h"
+#include "tests/support/ProgramLaunch.h"
 #include "tests/support/ReportCaptureServer.h"
 #include "tests/support/ServerHarness.h"
-#include "tests/update/ProgramFolder.h"
+#include "tests/support/ServerLogs.h"
+#include "tests/support/ZipFixture.h"
 
 #include <QTcpServer>
 #include <QTest>
@@ -21,10 +21,7 @@ constexpr int kRetryWaitMs = 60000;
 // The real programs in a program directory staged from the build.
 class ProgramJourneyTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        ASSERT_TRUE(m_configHome.isValid());
-        ASSERT_TRUE(StageProgramDirectory(m_folder));
-    }
+    void SetUp() override { ASSERT_TRUE(StageProgramDirectory(m_folder)); }
 
     QString Value(const QString& strFile, const QString& strSection, const QString& strKey) const {
         return m_folder.Value(strFile, strSection, strKey);
@@ -42,9 +39,8 @@ protected:
                second.exitCode() == 0;
     }
 
-    QTemporaryDir m_configHome;
-    ProgramFolder m_folder;
-    CProgramLaunch m_launch{m_folder, m_configHome.path()};
+    ProgramDir m_folder;
+    CProgramLaunch m_launch{m_folder};
 };
 
 TEST_F(ProgramJourneyTest, FirstStartIsReportedAndFillsTheCatalogs) {

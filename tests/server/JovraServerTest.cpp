@@ -1,6 +1,6 @@
 #include "common/net/ReportFraming.h"
-#include "tests/common/zip/ZipFixture.h"
 #include "tests/support/ServerHarness.h"
+#include "tests/support/ZipFixture.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 #include "tests/update/ClientPackage.h"
 
 #include "common/ini/ProfileFunctions.h"
-#include "tests/update/ProgramFolder.h"
+#include "tests/update/StandIn.h"
 
 #include <QTemporaryDir>
 
@@ -35,7 +35,7 @@ QByteArray WindowsClientPackageBytes(const QByteArray& updaterBytes) {
                          WindowsEntry("data/notes.txt", "new in 2.0")});
 }
 
-bool InstallClientOne(const ProgramFolder& folder) {
+bool InstallClientOne(const ProgramDir& folder) {
     const QString strConfig = folder.FilePath(u"usercfg.dat"_s);
     return WriteProfileString(strConfig, u"jovraver"_s, u"version"_s, u"1.0.0"_s) &&
            WriteProfileString(strConfig, u"jovraver"_s, u"sertime"_s, u"1700000100"_s) &&

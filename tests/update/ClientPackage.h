@@ -1,6 +1,6 @@
 #pragma once
 
-#include "tests/common/zip/ZipFixture.h"
+#include "tests/support/ZipFixture.h"
 
 #include <QByteArray>
 #include <QList>
@@ -15,5 +15,5 @@ QByteArray WindowsClientPackageBytes(const QByteArray& updaterBytes);
 
 // The installed client 1.0.0 as the tests lay it out before an update: usercfg.dat with its
 // version and sertime and the notes the package replaces.
-class ProgramFolder;
-bool InstallClientOne(const ProgramFolder& folder);
+class ProgramDir;
+bool InstallClientOne(const ProgramDir& folder);

@@ -1,5 +1,5 @@
 #include "update/DesktopProcess.h"
-#include "tests/update/ProgramFolder.h"
+#include "tests/update/StandIn.h"
 
 #include <QProcess>
 
@@ -12,11 +12,11 @@ namespace {
 // A stand-in started under strName from its folder, waiting to be ended.
 class RunningStandIn {
 public:
-    RunningStandIn(const ProgramFolder& folder, const QString& strName) {
+    RunningStandIn(const ProgramDir& folder, const QString& strName) {
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         environment.insert(u"JOVRA_STAND_IN_WAIT"_s, u"1"_s);
         m_process.setProcessEnvironment(environment);
-        if (folder.InstallStandIn(strName)) {
+        if (InstallStandIn(folder, strName)) {
             m_process.start(folder.FilePath(strName), {});
             m_process.waitForStarted();
         }
@@ -45,23 +45,23 @@ TEST(DesktopProcessTest, FindsTheDesktopOfItsOwnDirectoryWhateverTheCase) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.pszName);
-        ProgramFolder folder;
-        ProgramFolder other;
+        ProgramDir folder;
+        ProgramDir other;
         RunningStandIn standIn(c.bSameDirectory ? folder : other, c.strFileName);
         ASSERT_EQ(standIn.Process().state(), QProcess::Running);
 
-        const qint64 nFound = FindDesktopProcess(folder.Path());
+        const qint64 nFound = FindDesktopProcess(folder.AppDir());
         EXPECT_EQ(nFound, c.bFound ? standIn.Process().processId() : -1);
-        EndDesktopProcess(folder.Path());
+        EndDesktopProcess(folder.AppDir());
         EXPECT_EQ(standIn.Process().waitForFinished(c.bFound ? 10000 : 100), c.bFound);
     }
 }
 
 TEST(DesktopProcessTest, NoDesktopRunningIsNoneFound) {
-    ProgramFolder folder;
-    ASSERT_TRUE(folder.InstallStandIn(u"Jovra_desk"_s));
-    EXPECT_EQ(FindDesktopProcess(folder.Path()), -1);
-    EndDesktopProcess(folder.Path());
+    ProgramDir folder;
+    ASSERT_TRUE(InstallStandIn(folder, u"Jovra_desk"_s));
+    EXPECT_EQ(FindDesktopProcess(folder.AppDir()), -1);
+    EndDesktopProcess(folder.AppDir());
 }
 
 } // namespace

@@ -1,9 +1,9 @@
 #include "update/UpdateDlg.h"
-#include "tests/support/ScriptedUserPrompts.h"
 #include "desk/serverlink/UpdateDescriptor.h"
 #include "tests/support/LocalHttpServer.h"
+#include "tests/support/ScriptedUserPrompts.h"
 #include "tests/update/ClientPackage.h"
-#include "tests/update/ProgramFolder.h"
+#include "tests/update/StandIn.h"
 
 #include <QLabel>
 #include <QProgressBar>
@@ -17,15 +17,15 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-CUpdateContext ContextFor(const ProgramFolder& folder, UserPrompts& prompts) {
+CUpdateContext ContextFor(const ProgramDir& folder, UserPrompts& prompts) {
     CUpdateContext context;
-    context.m_strProgramDir = folder.Path();
+    context.m_strProgramDir = folder.AppDir();
     context.m_pPrompts = &prompts;
     return context;
 }
 
 TEST(UpdateDlgTest, StartsEmptyAndStaysOpenOnAFailure) {
-    ProgramFolder folder;
+    ProgramDir folder;
     ASSERT_TRUE(InstallClientOne(folder));
     ScriptedUserPrompts prompts;
     CUpdateDlg dlg(ContextFor(folder, prompts));
@@ -56,9 +56,9 @@ TEST(UpdateDlgTest, TheStatusLineSaysWhenTheNewDesktopCannotBeStarted) {
     });
     ASSERT_TRUE(server.Start());
 
-    ProgramFolder folder;
+    ProgramDir folder;
     ASSERT_TRUE(InstallClientOne(folder));
-    ASSERT_TRUE(WriteUpdateDescriptor(folder.Path(),
+    ASSERT_TRUE(WriteUpdateDescriptor(folder.AppDir(),
                                       {u"2.0.0"_s, u"1800000000"_s, server.Url(u"/nodesk.zip"_s)}));
     ScriptedUserPrompts prompts;
     auto pDlg = std::make_unique<CUpdateDlg>(ContextFor(folder, prompts));
@@ -93,9 +93,9 @@ TEST(UpdateDlgTest, ClosingTheWindowEndsADownloadAtOnce) {
     });
     ASSERT_TRUE(server.Start());
 
-    ProgramFolder folder;
+    ProgramDir folder;
     ASSERT_TRUE(InstallClientOne(folder));
-    ASSERT_TRUE(WriteUpdateDescriptor(folder.Path(),
+    ASSERT_TRUE(WriteUpdateDescriptor(folder.AppDir(),
                                       {u"2.0.0"_s, u"1800000000"_s, server.Url(u"/stall.zip"_s)}));
     ScriptedUserPrompts prompts;
     auto pDlg = std::make_unique<CUpdateDlg>(ContextFor(folder, prompts));
@@ -111,7 +111,7 @@ TEST(UpdateDlgTest, ClosingTheWindowEndsADownloadAtOnce) {
     EXPECT_TRUE(folder.Exists(u"update.ini"_s));
     EXPECT_FALSE(folder.Exists(u"stall.zip"_s));
     EXPECT_EQ(folder.Read(u"readme.txt"_s), "1.0");
-    EXPECT_TRUE(folder.StandInStarts(u"Jovra_desk"_s).isEmpty());
+    EXPECT_TRUE(StandInStarts(folder, u"Jovra_desk"_s).isEmpty());
 }
 
 } // namespace

@@ -1,11 +1,11 @@
 #include "update/UpdateTask.h"
 #include "common/net/DownloadShare.h"
-#include "tests/support/ScriptedUserPrompts.h"
 #include "desk/serverlink/UpdateDescriptor.h"
 #include "tests/support/LocalHttpServer.h"
+#include "tests/support/ScriptedUserPrompts.h"
 #include "tests/support/ServerHarness.h"
 #include "tests/update/ClientPackage.h"
-#include "tests/update/ProgramFolder.h"
+#include "tests/update/StandIn.h"
 #include "update/PackageName.h"
 
 #include <gtest/gtest.h>
@@ -67,17 +67,17 @@ TEST(PackageFileNameTest, OnlyAPlainNameAfterTheLastSlash) {
 struct UpdateScene {
     UpdateScene() {
         InstallClientOne(folder);
-        WriteUpdateDescriptor(folder.Path(), {u"2.0.0"_s, u"1800000000"_s, QString()});
+        WriteUpdateDescriptor(folder.AppDir(), {u"2.0.0"_s, u"1800000000"_s, QString()});
     }
 
     void SetClientAdd(const QString& strUrl) {
-        WriteUpdateDescriptor(folder.Path(), {u"2.0.0"_s, u"1800000000"_s, strUrl});
+        WriteUpdateDescriptor(folder.AppDir(), {u"2.0.0"_s, u"1800000000"_s, strUrl});
     }
 
     CUpdateTask& Task() {
         if (!pTask) {
             CUpdateContext context;
-            context.m_strProgramDir = folder.Path();
+            context.m_strProgramDir = folder.AppDir();
             context.m_pPrompts = &prompts;
             context.m_restartPause = std::chrono::milliseconds(50);
             pTask = std::make_unique<CUpdateTask>(context);
@@ -101,10 +101,10 @@ struct UpdateScene {
         EXPECT_EQ(UserValue(u"sertime"_s), u"1700000100"_s);
         EXPECT_TRUE(folder.Exists(u"update.ini"_s));
         EXPECT_EQ(nCloses, 0);
-        EXPECT_TRUE(folder.StandInStarts(u"Jovra_desk"_s).isEmpty());
+        EXPECT_TRUE(StandInStarts(folder, u"Jovra_desk"_s).isEmpty());
     }
 
-    ProgramFolder folder;
+    ProgramDir folder;
     ScriptedUserPrompts prompts;
     QObject receiver;
     QStringList statuses;
@@ -144,11 +144,11 @@ TEST_F(UpdateTaskTest, AnAddressThatGivesNoPackageFailsWithTheDownloadText) {
         SCOPED_TRACE(c.pszName);
         UpdateScene scene;
         scene.SetClientAdd(c.strClientAdd);
-        const QStringList before = TreeBelow(scene.folder.Path());
+        const QStringList before = TreeBelow(scene.folder.AppDir());
         scene.Task().RunUpdate();
         EXPECT_EQ(scene.statuses, (QStringList{TEXT_FOUND, TEXT_DOWNLOAD_FAILED}));
         scene.ExpectInstallationUnchanged();
-        EXPECT_EQ(TreeBelow(scene.folder.Path()), before);
+        EXPECT_EQ(TreeBelow(scene.folder.AppDir()), before);
     }
 }
 
@@ -204,8 +204,8 @@ TEST_F(UpdateTaskTest, AnUpdateReplacesTheFilesRecordsTheVersionAndRestartsTheDe
     EXPECT_EQ(scene.folder.Read(u"readme.txt"_s), "2.0");
     EXPECT_EQ(scene.folder.Read(u"data/notes.txt"_s), "new in 2.0");
 
-    EXPECT_TRUE(WaitUntil([&] { return !scene.folder.StandInStarts(u"Jovra_desk"_s).isEmpty(); }));
-    EXPECT_EQ(scene.folder.StandInStarts(u"Jovra_desk"_s), QList<QStringList>{{}});
+    EXPECT_TRUE(WaitUntil([&] { return !StandInStarts(scene.folder, u"Jovra_desk"_s).isEmpty(); }));
+    EXPECT_EQ(StandInStarts(scene.folder, u"Jovra_desk"_s), QList<QStringList>{{}});
     EXPECT_TRUE(scene.prompts.MessagePrompts().isEmpty());
 }
 
@@ -227,7 +227,7 @@ TEST_F(UpdateTaskTest, ThePackageOfAWindowsArchiverLeavesBothProgramsExecutable)
         SCOPED_TRACE(c.pszName);
         UpdateScene scene;
         if (c.nInstalledMode >= 0) {
-            ASSERT_TRUE(scene.folder.InstallStandIn(u"Jovra_desk"_s, "\nbuild 1.0"));
+            ASSERT_TRUE(InstallStandIn(scene.folder, u"Jovra_desk"_s, "\nbuild 1.0"));
             ASSERT_TRUE(scene.folder.Write(u"Jv_Update"_s, "updater 1.0"));
             ASSERT_TRUE(scene.folder.SetMode(u"Jovra_desk"_s, c.nInstalledMode));
             ASSERT_TRUE(scene.folder.SetMode(u"Jv_Update"_s, c.nInstalledMode));
@@ -246,7 +246,7 @@ TEST_F(UpdateTaskTest, ThePackageOfAWindowsArchiverLeavesBothProgramsExecutable)
         EXPECT_EQ(scene.folder.Mode(u"Jv_Update"_s), c.nExpectedMode);
         EXPECT_EQ(scene.folder.Mode(u"readme.txt"_s), 0644);
         EXPECT_TRUE(
-            WaitUntil([&] { return !scene.folder.StandInStarts(u"Jovra_desk"_s).isEmpty(); }));
+            WaitUntil([&] { return !StandInStarts(scene.folder, u"Jovra_desk"_s).isEmpty(); }));
         EXPECT_TRUE(scene.prompts.MessagePrompts().isEmpty());
     }
 }
@@ -262,14 +262,14 @@ TEST_F(UpdateTaskTest, ADesktopThatCannotBeStartedKeepsTheOldVersionAndUpdateIni
     const struct {
         const char* pszName;
         QString strPackage;
-        std::function<bool(const ProgramFolder&)> prepare;
+        std::function<bool(const ProgramDir&)> prepare;
     } cases[] = {
         {"neither installed nor in the package", u"nodesk.zip"_s,
-         [](const ProgramFolder&) { return true; }},
+         [](const ProgramDir&) { return true; }},
         {"its name taken by a folder", u"nodesk.zip"_s,
-         [](const ProgramFolder& folder) { return folder.Write(u"Jovra_desk/1.0"_s, "old"); }},
+         [](const ProgramDir& folder) { return folder.Write(u"Jovra_desk/1.0"_s, "old"); }},
         {"made a folder by the package", u"deskfolder.zip"_s,
-         [](const ProgramFolder&) { return true; }},
+         [](const ProgramDir&) { return true; }},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.pszName);

@@ -1,10 +1,10 @@
 #include "common/net/ReportConnection.h"
 #include "common/platform/ProcessControl.h"
-#include "tests/support/ScriptedUserPrompts.h"
 #include "desk/serverlink/ClientVersionCheck.h"
+#include "tests/support/ScriptedUserPrompts.h"
 #include "tests/support/ServerHarness.h"
 #include "tests/update/ClientPackage.h"
-#include "tests/update/ProgramFolder.h"
+#include "tests/update/StandIn.h"
 
 #include <QFile>
 #include <QProcess>
@@ -20,8 +20,8 @@ QByteArray ProgramBytes(const QString& strPath) {
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
-qint64 RunningUpdater(const ProgramFolder& folder) {
-    return FindProcessByName(u"Jv_Update"_s, folder.Path(), Qt::CaseSensitive);
+qint64 RunningUpdater(const ProgramDir& folder) {
+    return FindProcessByName(u"Jv_Update"_s, folder.AppDir(), Qt::CaseSensitive);
 }
 
 QByteArray UpdaterBytes() {
@@ -31,7 +31,7 @@ QByteArray UpdaterBytes() {
 // jovra-server announces client 2.0.0 in package; the desktop of 1.0.0 runs, its version check
 // hands over to the real updater, which replaces the installation and starts the new desktop. The
 // programs of 1.0.0 may be run by their owner only.
-void UpdateThroughTheDesktop(const ProgramFolder& folder, const QByteArray& package) {
+void UpdateThroughTheDesktop(const ProgramDir& folder, const QByteArray& package) {
     ServerHarness server;
     server.Catalog().Write(u"files/packages/JovraClient-2.0.0.zip"_s, package);
     server.Catalog().SetClient({{u"version"_s, u"2.0.0"_s},
@@ -44,7 +44,7 @@ void UpdateThroughTheDesktop(const ProgramFolder& folder, const QByteArray& pack
     ASSERT_TRUE(folder.Write(u"Jv_Update"_s, updater));
     ASSERT_TRUE(QFile::setPermissions(folder.FilePath(u"Jv_Update"_s),
                                       QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
-    ASSERT_TRUE(folder.InstallStandIn(u"Jovra_desk"_s, "\nbuild 1.0"));
+    ASSERT_TRUE(InstallStandIn(folder, u"Jovra_desk"_s, "\nbuild 1.0"));
 
     // The running desktop of 1.0, told apart from the new one by its argument.
     QProcess desktop;
@@ -53,13 +53,13 @@ void UpdateThroughTheDesktop(const ProgramFolder& folder, const QByteArray& pack
     desktop.setProcessEnvironment(environment);
     desktop.start(folder.FilePath(u"Jovra_desk"_s), {u"1.0"_s});
     ASSERT_TRUE(desktop.waitForStarted());
-    ASSERT_TRUE(WaitUntil([&] { return !folder.StandInStarts(u"Jovra_desk"_s).isEmpty(); }));
+    ASSERT_TRUE(WaitUntil([&] { return !StandInStarts(folder, u"Jovra_desk"_s).isEmpty(); }));
 
     ScriptedUserPrompts prompts;
     prompts.QueueAnswer(PromptAnswer::Ok);
     int nQuits = 0;
     CVersionCheckContext context;
-    context.m_strAppDir = folder.Path();
+    context.m_strAppDir = folder.AppDir();
     context.m_pPrompts = &prompts;
     context.m_fnQuitDesktop = [&] { ++nQuits; };
     ReportServerSettings settings;
@@ -70,7 +70,7 @@ void UpdateThroughTheDesktop(const ProgramFolder& folder, const QByteArray& pack
 
     const bool bUpdated = WaitUntil(
         [&] {
-            return folder.StandInStarts(u"Jovra_desk"_s).size() == 2 && RunningUpdater(folder) < 0;
+            return StandInStarts(folder, u"Jovra_desk"_s).size() == 2 && RunningUpdater(folder) < 0;
         },
         60000);
     if (const qint64 nPid = RunningUpdater(folder); nPid > 0)
@@ -80,7 +80,7 @@ void UpdateThroughTheDesktop(const ProgramFolder& folder, const QByteArray& pack
     // Ended by the updater; on its own it would have waited for two minutes.
     EXPECT_TRUE(WaitUntil([&] { return desktop.state() == QProcess::NotRunning; }));
     EXPECT_EQ(desktop.exitStatus(), QProcess::CrashExit);
-    EXPECT_EQ(folder.StandInStarts(u"Jovra_desk"_s), (QList<QStringList>{{u"1.0"_s}, {}}));
+    EXPECT_EQ(StandInStarts(folder, u"Jovra_desk"_s), (QList<QStringList>{{u"1.0"_s}, {}}));
     EXPECT_EQ(folder.Read(u"Jovra_desk"_s), StandInBytes());
     EXPECT_EQ(folder.Read(u"readme.txt"_s), "2.0");
     EXPECT_EQ(folder.Read(u"data/notes.txt"_s), "new in 2.0");
@@ -99,13 +99,13 @@ void UpdateThroughTheDesktop(const ProgramFolder& folder, const QByteArray& pack
 }
 
 TEST(UpdaterEndToEndTest, TheDesktopHandsOverAndTheUpdaterReplacesTheInstallation) {
-    ProgramFolder folder;
+    ProgramDir folder;
     ASSERT_NO_FATAL_FAILURE(UpdateThroughTheDesktop(folder, ClientPackageBytes()));
 }
 
 // Its entries carry no Unix modes: the programs keep the bits of those they replace.
 TEST(UpdaterEndToEndTest, BothProgramsOfAPackageMadeOnWindowsStayExecutable) {
-    ProgramFolder folder;
+    ProgramDir folder;
     ASSERT_NO_FATAL_FAILURE(
         UpdateThroughTheDesktop(folder, WindowsClientPackageBytes(UpdaterBytes())));
     EXPECT_EQ(folder.Mode(u"Jovra_desk"_s), 0700);

@@ -1,5 +1,5 @@
 #include "common/zip/ZipReader.h"
-#include "tests/common/zip/ZipFixture.h"
+#include "tests/support/ZipFixture.h"
 
 #include <QDir>
 #include <QFileInfo>

@@ -1,100 +1,48 @@
 #include "common/platform/ProcessControl.h"
-#include "tests/support/ScriptedUserPrompts.h"
 #include "common/platform/SingleInstance.h"
 #include "desk/shell/JovraApp.h"
 #include "desk/shell/MainControls.h"
 #include "desk/shell/UserConfig.h"
+#include "tests/support/ProgramDir.h"
+#include "tests/support/ProgramLaunch.h"
+#include "tests/support/ScopedEnvironment.h"
+#include "tests/support/ScriptedUserPrompts.h"
 
-#include <QCoreApplication>
-#include <QDir>
 #include <QFile>
 #include <QProcess>
-#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 
 #include <gtest/gtest.h>
 
-#include <memory>
-#include <optional>
-#include <vector>
+using namespace Qt::StringLiterals;
 
 namespace {
 
 constexpr int kWaitMs = 20000;
 
-// Program directories whose paths hold a space, each with its own copy of the desktop, and an
-// instance name and autostart folder of this test's own.
+// The real desktop started from a program directory of the test's own.
 class DesktopStartTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        ASSERT_TRUE(m_tempDir.isValid());
-        const auto* pInfo = ::testing::UnitTest::GetInstance()->current_test_info();
-        m_strInstance = QStringLiteral("Jovra_test_%1_%2")
-                            .arg(QCoreApplication::applicationPid())
-                            .arg(QString::fromLatin1(pInfo->name()));
-        SetEnvironment("JOVRA_INSTANCE", m_strInstance);
-        SetEnvironment("XDG_CONFIG_HOME", m_tempDir.filePath(QStringLiteral("config")));
-    }
+    void SetUp() override { ASSERT_TRUE(CopyStagedFile(m_dir, u"Jovra_desk"_s)); }
 
-    void TearDown() override {
-        for (const auto& pProcess : m_processes) {
-            pProcess->kill();
-            pProcess->waitForFinished();
-        }
-        for (const auto& [baName, oldValue] : m_oldEnvironment) {
-            if (oldValue)
-                qputenv(baName.constData(), *oldValue);
-            else
-                qunsetenv(baName.constData());
-        }
-    }
-
-    void SetEnvironment(const char* pszName, const QString& strValue) {
-        m_oldEnvironment.emplace_back(QByteArray(pszName),
-                                      qEnvironmentVariableIsSet(pszName)
-                                          ? std::optional<QByteArray>(qgetenv(pszName))
-                                          : std::nullopt);
-        qputenv(pszName, strValue.toUtf8());
-    }
-
-    // A program directory ending with "/", holding the desktop.
-    QString MakeProgramDirectory(const QString& strName) const {
-        const QString strDir = m_tempDir.filePath(strName) + u'/';
-        EXPECT_TRUE(QDir().mkpath(strDir));
-        EXPECT_TRUE(
-            QFile::copy(QStringLiteral(JOVRA_DESK_PROGRAM), strDir + QStringLiteral("Jovra_desk")));
-        return strDir;
-    }
-
-    // The desktop started as a user starts it, without a display.
-    QProcess& StartDesktop(const QString& strDir) {
-        m_processes.push_back(std::make_unique<QProcess>());
-        QProcess& process = *m_processes.back();
-        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-        process.setProcessEnvironment(environment);
-        process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        process.start(strDir + QStringLiteral("Jovra_desk"), {});
+    QProcess& StartDesktop(CProgramLaunch& launch) {
+        QProcess& process = launch.Start(u"Jovra_desk"_s);
         EXPECT_TRUE(process.waitForStarted(kWaitMs));
         return process;
     }
 
-    QTemporaryDir m_tempDir;
-    QString m_strInstance;
-    std::vector<std::unique_ptr<QProcess>> m_processes;
-
-private:
-    std::vector<std::pair<QByteArray, std::optional<QByteArray>>> m_oldEnvironment;
+    ProgramDir m_dir;
+    CProgramLaunch m_launch{m_dir};
 };
 
 TEST_F(DesktopStartTest, StartedTwiceInOneProgramDirectoryLeavesOneProcess) {
-    const QString strDir = MakeProgramDirectory(QStringLiteral("Jovra desk"));
-    QProcess& first = StartDesktop(strDir);
+    const QString& strDir = m_dir.AppDir();
+    QProcess& first = StartDesktop(m_launch);
     // The first has claimed the instance once its start-up has written the settings file.
     ASSERT_TRUE(QTest::qWaitFor([&] { return QFile::exists(UserConfigPath(strDir)); }, kWaitMs));
 
-    QProcess& second = StartDesktop(strDir);
+    QProcess& second = StartDesktop(m_launch);
     ASSERT_TRUE(second.waitForFinished(kWaitMs));
     EXPECT_EQ(second.exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(second.exitCode(), 0);
@@ -107,9 +55,9 @@ TEST_F(DesktopStartTest, StartedTwiceInOneProgramDirectoryLeavesOneProcess) {
 // Qt's own texts (standard buttons, the program-path chooser) are Chinese like the desktop's: the
 // running desktop has mapped Qt's Chinese translation.
 TEST_F(DesktopStartTest, RunsWithQtsOwnTextsInChinese) {
-    const QString strDir = MakeProgramDirectory(QStringLiteral("Jovra desk"));
-    const QProcess& desktop = StartDesktop(strDir);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return QFile::exists(UserConfigPath(strDir)); }, kWaitMs));
+    const QProcess& desktop = StartDesktop(m_launch);
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return QFile::exists(UserConfigPath(m_dir.AppDir())); }, kWaitMs));
     QFile maps(QStringLiteral("/proc/%1/maps").arg(desktop.processId()));
     ASSERT_TRUE(maps.open(QIODevice::ReadOnly));
     EXPECT_TRUE(maps.readAll().contains("/qtbase_zh_CN.qm"));
@@ -129,19 +77,16 @@ TEST_F(DesktopStartTest, SecondStartBringsTheFirstBackAndEnds) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.pszName);
-        SetEnvironment("JOVRA_INSTANCE",
-                       m_strInstance + QString::fromLatin1(c.pszName).remove(u' '));
-        const QString strFirstDir = m_tempDir.filePath(QStringLiteral("first %1/").arg(c.bTray));
-        ASSERT_TRUE(QDir().mkpath(strFirstDir));
-        QFile settings(UserConfigPath(strFirstDir));
-        ASSERT_TRUE(settings.open(QIODevice::WriteOnly));
-        settings.write(c.baSettings);
-        settings.close();
-        const QString strSecondDir = MakeProgramDirectory(QStringLiteral("second %1").arg(c.bTray));
+        // The second start comes from the fixture's directory under this desktop's instance name.
+        CProgramLaunch launch(m_dir);
+        const CScopedEnvironment instanceName("JOVRA_INSTANCE", launch.InstanceName());
+        const ProgramDir first;
+        const CScopedEnvironment configHome("XDG_CONFIG_HOME", first.ConfigHome());
+        ASSERT_TRUE(first.Write(u"usercfg.dat"_s, c.baSettings));
 
         ScriptedUserPrompts prompts;
         CJovraDlgContext context;
-        context.m_strAppDir = strFirstDir;
+        context.m_strAppDir = first.AppDir();
         context.m_pPrompts = &prompts;
         context.m_fnTrayAvailable = [&c] { return c.bTray; };
         SingleInstance instance;
@@ -157,7 +102,7 @@ TEST_F(DesktopStartTest, SecondStartBringsTheFirstBackAndEnds) {
             if (!pSecond) {
                 g_pMainDlg->OnCommand(c.bTray ? IDC_CLOSE : IDC_MINIMIZE);
                 bPutAway = c.bTray ? !g_pMainDlg->isVisible() : g_pMainDlg->isMinimized();
-                pSecond = &StartDesktop(strSecondDir);
+                pSecond = &StartDesktop(launch);
                 return;
             }
             if (pSecond->state() != QProcess::NotRunning)

@@ -1,5 +1,5 @@
 #include "desk/catalog/CCatalog.h"
-#include "tests/support/CatalogDir.h"
+#include "tests/support/CatalogFixtures.h"
 
 #include <gtest/gtest.h>
 
@@ -74,7 +74,7 @@ TEST(CatalogFileLayout, EachSaverWritesItsFieldsInOrderAndSizeLast) {
     };
     for (const LayoutCase& c : cases) {
         SCOPED_TRACE(c.pszName);
-        const CatalogDir dir;
+        const ProgramDir dir(ProgramDir::CatalogFolders);
         CCatalog catalog(dir.AppDir());
         c.fnChange(catalog);
         EXPECT_EQ(dir.Read(c.strFile), c.baExpected);
@@ -82,7 +82,7 @@ TEST(CatalogFileLayout, EachSaverWritesItsFieldsInOrderAndSizeLast) {
 }
 
 TEST(CatalogFileLayout, GamesWithoutIconAreLeftOutAndTheRewriteKeepsTheRest) {
-    const CatalogDir dir;
+    const ProgramDir dir(ProgramDir::CatalogFolders);
     const QString strLong(300, u'x');
     dir.Write(u"gamecfg.dat"_s, "[NETGAME]\nSIZE=3\n1=1001\n2=1002\n3=1003\n"
                                 "[TITLE]\n2=second\n3=" +
@@ -98,7 +98,7 @@ TEST(CatalogFileLayout, GamesWithoutIconAreLeftOutAndTheRewriteKeepsTheRest) {
     EXPECT_EQ(games[0].m_nGameId, 1001);
     EXPECT_EQ(games[0].m_strTitle, u"NULL"_s);
     EXPECT_EQ(games[0].m_nTime, 5);
-    EXPECT_EQ(games[0].m_strIconPath, dir.Path(u"GameIcon/1001.png"_s));
+    EXPECT_EQ(games[0].m_strIconPath, dir.FilePath(u"GameIcon/1001.png"_s));
     EXPECT_EQ(games[1].m_nGameId, 1003);
     EXPECT_EQ(games[1].m_strTitle, strLong.left(259));
     EXPECT_EQ(games[1].m_nTime, 0);
@@ -120,7 +120,7 @@ TEST(CatalogFileLayout, GamesWithoutIconAreLeftOutAndTheRewriteKeepsTheRest) {
 }
 
 TEST(CatalogFileLayout, ShrunkListLeavesOldKeysThatNoReaderSees) {
-    const CatalogDir dir;
+    const ProgramDir dir(ProgramDir::CatalogFolders);
     dir.Write(
         u"Normalcfg.dat"_s,
         ToolFileText("NormalTool", {{301, 187}, {302, 188}, {303, 189}, {304, 190}, {305, 191}}));
@@ -139,7 +139,7 @@ TEST(CatalogFileLayout, ShrunkListLeavesOldKeysThatNoReaderSees) {
 }
 
 TEST(CatalogFileLayout, RemovingTheLastEntryWritesSizeZero) {
-    const CatalogDir dir;
+    const ProgramDir dir(ProgramDir::CatalogFolders);
     dir.Write(u"Normalcfg.dat"_s, ToolFileText("NormalTool", {{301, 187}}));
     dir.Write(u"gamecfg.dat"_s, "[NETGAME]\nSIZE=1\n1=1001\n");
     dir.AddGameIcon(1001);
@@ -180,7 +180,7 @@ TEST(CatalogFileLayout, EveryLoaderKeepsTypes187To192WithTheirIcons) {
     };
     for (const KindCase& kind : kinds) {
         SCOPED_TRACE(kind.pszName);
-        const CatalogDir dir;
+        const ProgramDir dir(ProgramDir::CatalogFolders);
         dir.Write(u"gamecfg.dat"_s, "[NETGAME]\nSIZE=1\n1=1001\n");
         dir.AddGameIcon(1001);
         dir.Write(kind.strFile,

@@ -1,7 +1,7 @@
 #include "desk/catalog/CCatalog.h"
 #include "desk/catalog/CCatalogBatch.h"
 #include "desk/catalog/InstalledFlag.h"
-#include "tests/support/CatalogDir.h"
+#include "tests/support/CatalogFixtures.h"
 
 #include <gtest/gtest.h>
 
@@ -15,7 +15,7 @@ QByteArray ThreeGames() {
     return "[NETGAME]\nSIZE=3\n1=1001\n2=1002\n3=1003\n[TITLE]\n1=A\n2=B\n3=C\n";
 }
 
-void WithThreeGames(const CatalogDir& dir) {
+void WithThreeGames(const ProgramDir& dir) {
     dir.Write(u"gamecfg.dat"_s, ThreeGames());
     for (int nGameId : {1001, 1002, 1003})
         dir.AddGameIcon(nGameId);
@@ -35,7 +35,7 @@ QList<int> GameIds(const CNetGameList& games) {
     return ids;
 }
 
-QList<int> StoredIds(const CatalogDir& dir, const QString& strFile, const QString& strIndex) {
+QList<int> StoredIds(const ProgramDir& dir, const QString& strFile, const QString& strIndex) {
     QList<int> ids;
     const int nSize = dir.Value(strFile, strIndex, u"SIZE"_s).toInt();
     for (int i = 1; i <= nSize; ++i)
@@ -59,7 +59,7 @@ TEST(PutNetGame, NewGamesGoToTheirPositionAndKnownOnesStayInPlace) {
     };
     for (const PutCase& c : cases) {
         SCOPED_TRACE(c.pszName);
-        CatalogDir dir;
+        ProgramDir dir(ProgramDir::CatalogFolders);
         WithThreeGames(dir);
         CCatalog catalog(dir.AppDir());
         catalog.LoadNetGames();
@@ -73,7 +73,7 @@ TEST(PutNetGame, NewGamesGoToTheirPositionAndKnownOnesStayInPlace) {
 }
 
 TEST(PutNetGame, ReplacedGameKeepsCopiesOfItsEntries) {
-    CatalogDir dir;
+    ProgramDir dir(ProgramDir::CatalogFolders);
     WithThreeGames(dir);
     dir.Write(u"GameTool/1002.dat"_s, ToolFileText("TOOL", {{7, 187}}));
     CCatalog catalog(dir.AppDir());
@@ -90,7 +90,7 @@ TEST(PutNetGame, ReplacedGameKeepsCopiesOfItsEntries) {
 }
 
 TEST(PutTool, ReplacesEveryEntryWithTheIdInPlace) {
-    const CatalogDir dir;
+    const ProgramDir dir(ProgramDir::CatalogFolders);
     dir.Write(u"Normalcfg.dat"_s,
               ToolFileText("NormalTool", {{301, 187}, {302, 188}, {301, 189}, {303, 190}}));
     CCatalog catalog(dir.AppDir());
@@ -112,7 +112,7 @@ TEST(PutTool, ReplacesEveryEntryWithTheIdInPlace) {
 TEST(PutTool, LongListTakesNewToolsBeforeItsThousandthEntry) {
     for (const int nLength : {999, 1000, 1001}) {
         SCOPED_TRACE(nLength);
-        const CatalogDir dir;
+        const ProgramDir dir(ProgramDir::CatalogFolders);
         CCatalog catalog(dir.AppDir());
         {
             const CCatalogBatch batch(catalog);
@@ -131,19 +131,19 @@ TEST(PutTool, LongListTakesNewToolsBeforeItsThousandthEntry) {
 }
 
 TEST(PutTool, UnknownGameChangesNothing) {
-    CatalogDir dir;
+    ProgramDir dir(ProgramDir::CatalogFolders);
     WithThreeGames(dir);
     CCatalog catalog(dir.AppDir());
     catalog.LoadNetGames();
     EXPECT_FALSE(catalog.PutTool(4321, MakeTool(7, 187, 50)));
-    EXPECT_FALSE(QFile::exists(dir.Path(u"GameTool/4321.dat"_s)));
-    EXPECT_FALSE(QFile::exists(dir.Path(u"usercfg.dat"_s)));
+    EXPECT_FALSE(QFile::exists(dir.FilePath(u"GameTool/4321.dat"_s)));
+    EXPECT_FALSE(QFile::exists(dir.FilePath(u"usercfg.dat"_s)));
 }
 
 // A game put in since the last load has no lists; its tool file must not be wiped by the next
 // tool that arrives for it.
 TEST(PutTool, GameWithoutListsStartsFromItsToolFile) {
-    const CatalogDir dir;
+    const ProgramDir dir(ProgramDir::CatalogFolders);
     dir.Write(u"GameTool/1005.dat"_s, ToolFileText("TOOL", {{1, 187}, {2, 191}}));
     CCatalog catalog(dir.AppDir());
     catalog.PutNetGame(MakeGame(1005, u"E"_s), 1);
@@ -181,7 +181,7 @@ TEST(RemoveOperations, ReportWhetherTheyFoundTheEntry) {
     };
     for (const RemoveCase& c : cases) {
         SCOPED_TRACE(c.pszName);
-        CatalogDir dir;
+        ProgramDir dir(ProgramDir::CatalogFolders);
         WithThreeGames(dir);
         dir.Write(u"GameTool/1001.dat"_s, ToolFileText("TOOL", {{7, 187}, {8, 187}}));
         dir.Write(u"Normalcfg.dat"_s, ToolFileText("NormalTool", {{301, 187}, {302, 187}}));
@@ -196,14 +196,14 @@ TEST(RemoveOperations, ReportWhetherTheyFoundTheEntry) {
 }
 
 TEST(RemoveOperations, EmptyMyListCountsAsRemovedAndStaysUnwritten) {
-    const CatalogDir dir;
+    const ProgramDir dir(ProgramDir::CatalogFolders);
     CCatalog catalog(dir.AppDir());
     EXPECT_TRUE(catalog.RemoveFromMyList(301));
-    EXPECT_FALSE(QFile::exists(dir.Path(u"Usedcfg.dat"_s)));
+    EXPECT_FALSE(QFile::exists(dir.FilePath(u"Usedcfg.dat"_s)));
 }
 
 TEST(AddToMyList, LongListTakesNewEntriesBeforeItsTenThousandthEntry) {
-    const CatalogDir dir;
+    const ProgramDir dir(ProgramDir::CatalogFolders);
     CCatalog catalog(dir.AppDir());
     {
         const CCatalogBatch batch(catalog);
@@ -227,7 +227,7 @@ TEST(AddToMyList, LongListTakesNewEntriesBeforeItsTenThousandthEntry) {
 }
 
 TEST(FindOperations, FindTheFirstMatchInListOrder) {
-    CatalogDir dir;
+    ProgramDir dir(ProgramDir::CatalogFolders);
     dir.Write(u"gamecfg.dat"_s,
               "[NETGAME]\nSIZE=4\n1=1001\n2=1002\n3=1001\n4=1003\n[TITLE]\n1=A\n2=B\n3=A2\n4=C\n");
     for (int nGameId : {1001, 1002, 1003})
@@ -247,7 +247,7 @@ TEST(FindOperations, FindTheFirstMatchInListOrder) {
 }
 
 TEST(UpdateOperations, CopyTheEntryOverTheFirstWithItsId) {
-    const CatalogDir dir;
+    const ProgramDir dir(ProgramDir::CatalogFolders);
     dir.Write(u"Normalcfg.dat"_s, ToolFileText("NormalTool", {{301, 187}, {301, 188}}));
     dir.Write(u"Usedcfg.dat"_s, ToolFileText("TOOL", {{301, 187}, {301, 188}}));
     CCatalog catalog(dir.AppDir());
@@ -279,10 +279,10 @@ TEST(InstalledFlag, PatchGoesToTheEntrysOwnPositionInTheFile) {
     };
     for (const PatchCase& c : cases) {
         SCOPED_TRACE(c.pszName);
-        const CatalogDir dir;
+        const ProgramDir dir(ProgramDir::CatalogFolders);
         // The loaders leave out position 1, so the entry is second in memory and in the file.
         dir.Write(c.strFile, ToolFileText(c.pszIndex, {{7, 0}, {5, 187}, {7, 187}, {7, 188}}));
-        const QString strPath = dir.Path(c.strFile);
+        const QString strPath = dir.FilePath(c.strFile);
         EXPECT_TRUE(PatchInstalled(strPath, c.kind, 7, true));
         const ProfileRow rows[] = {
             {"INSTALLED", "1", u"0"_s},

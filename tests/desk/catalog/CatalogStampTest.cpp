@@ -1,7 +1,7 @@
 #include "desk/catalog/CCatalog.h"
 #include "desk/catalog/CCatalogBatch.h"
 #include "desk/catalog/LastTime.h"
-#include "tests/support/CatalogDir.h"
+#include "tests/support/CatalogFixtures.h"
 
 #include <QDir>
 #include <gtest/gtest.h>
@@ -12,11 +12,11 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-QString StoredLastTime(const CatalogDir& dir) {
-    return dir.Value(u"usercfg.dat"_s, u"jovraver"_s, u"lasttime"_s);
+QString StoredLastTime(const ProgramDir& dir) {
+    return dir.Value(u"usercfg.dat"_s, u"jovraver"_s, u"lasttime"_s, u"<missing>"_s);
 }
 
-void StoreLastTime(const CatalogDir& dir, const char* pszValue) {
+void StoreLastTime(const ProgramDir& dir, const char* pszValue) {
     dir.Write(u"usercfg.dat"_s,
               QByteArray("[system]\nexit=1\n[jovraver]\nlasttime=") + pszValue + "\n");
 }
@@ -42,7 +42,7 @@ TEST(RaiseLastTime, NeverLowersTheStampComparingUnsigned) {
     };
     for (const StampCase& c : cases) {
         SCOPED_TRACE(testing::Message() << (c.pszStored ? c.pszStored : "none") << " " << c.nTime);
-        const CatalogDir dir;
+        const ProgramDir dir(ProgramDir::CatalogFolders);
         if (c.pszStored)
             StoreLastTime(dir, c.pszStored);
         CCatalog catalog(dir.AppDir());
@@ -55,7 +55,7 @@ TEST(RaiseLastTime, NeverLowersTheStampComparingUnsigned) {
 }
 
 TEST(RaiseLastTime, PutsRaiseItToTheRecordsTime) {
-    const CatalogDir dir;
+    const ProgramDir dir(ProgramDir::CatalogFolders);
     StoreLastTime(dir, "100");
     CCatalog catalog(dir.AppDir());
     CNetGame game;
@@ -70,7 +70,7 @@ TEST(RaiseLastTime, PutsRaiseItToTheRecordsTime) {
 }
 
 TEST(CatalogBatch, WritesEachFileOnceAndTheStampAfterThem) {
-    const CatalogDir dir;
+    const ProgramDir dir(ProgramDir::CatalogFolders);
     StoreLastTime(dir, "100");
     dir.Write(u"gamecfg.dat"_s, "[NETGAME]\nSIZE=1\n1=1001\n");
     dir.AddGameIcon(1001);
@@ -87,8 +87,8 @@ TEST(CatalogBatch, WritesEachFileOnceAndTheStampAfterThem) {
         }
         catalog.RemoveNetGame(1001);
         catalog.RaiseLastTime(140);
-        EXPECT_FALSE(QFile::exists(dir.Path(u"GameTool/1001.dat"_s)));
-        EXPECT_FALSE(QFile::exists(dir.Path(u"Normalcfg.dat"_s)));
+        EXPECT_FALSE(QFile::exists(dir.FilePath(u"GameTool/1001.dat"_s)));
+        EXPECT_FALSE(QFile::exists(dir.FilePath(u"Normalcfg.dat"_s)));
         EXPECT_EQ(dir.Read(u"gamecfg.dat"_s), baGames);
         EXPECT_EQ(StoredLastTime(dir), u"100"_s);
     }
@@ -100,7 +100,7 @@ TEST(CatalogBatch, WritesEachFileOnceAndTheStampAfterThem) {
 
 // A tool file that cannot be written: a folder stands where it belongs.
 TEST(CatalogBatch, FailedWriteLeavesTheStampBehindUntilItSucceeds) {
-    const CatalogDir dir;
+    const ProgramDir dir(ProgramDir::CatalogFolders);
     StoreLastTime(dir, "100");
     dir.Write(u"gamecfg.dat"_s, "[NETGAME]\nSIZE=1\n1=1001\n");
     dir.AddGameIcon(1001);
@@ -114,7 +114,7 @@ TEST(CatalogBatch, FailedWriteLeavesTheStampBehindUntilItSucceeds) {
     EXPECT_EQ(StoredLastTime(dir), u"100"_s);
     EXPECT_FALSE(catalog.Flush());
 
-    ASSERT_TRUE(QDir(dir.Path(u"GameTool/1001.dat"_s)).removeRecursively());
+    ASSERT_TRUE(QDir(dir.FilePath(u"GameTool/1001.dat"_s)).removeRecursively());
     EXPECT_TRUE(catalog.Flush());
     EXPECT_EQ(dir.Value(u"GameTool/1001.dat"_s, u"TOOL"_s, u"1"_s), u"7"_s);
     EXPECT_EQ(StoredLastTime(dir), u"150"_s);
@@ -123,7 +123,7 @@ TEST(CatalogBatch, FailedWriteLeavesTheStampBehindUntilItSucceeds) {
 // Reloading drops changes that never reached the disk: this run may not raise the stamp past
 // them any more, a new run may.
 TEST(CatalogBatch, ReloadOverLostChangesHoldsTheStampForTheRun) {
-    const CatalogDir dir;
+    const ProgramDir dir(ProgramDir::CatalogFolders);
     StoreLastTime(dir, "100");
     dir.Write(u"gamecfg.dat"_s, "[NETGAME]\nSIZE=1\n1=1001\n");
     dir.AddGameIcon(1001);
@@ -133,7 +133,7 @@ TEST(CatalogBatch, ReloadOverLostChangesHoldsTheStampForTheRun) {
         catalog.ReloadCatalog();
         catalog.PutTool(1001, MakeTool(7, 187, 150));
         catalog.ReloadCatalog();
-        ASSERT_TRUE(QDir(dir.Path(u"GameTool/1001.dat"_s)).removeRecursively());
+        ASSERT_TRUE(QDir(dir.FilePath(u"GameTool/1001.dat"_s)).removeRecursively());
         catalog.PutTool(0, MakeTool(8, 187, 160));
         EXPECT_TRUE(catalog.Flush());
         EXPECT_EQ(dir.Value(u"Normalcfg.dat"_s, u"NormalTool"_s, u"1"_s), u"8"_s);

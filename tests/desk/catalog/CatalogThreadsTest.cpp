@@ -1,6 +1,6 @@
 #include "desk/catalog/CCatalog.h"
 #include "desk/catalog/CCatalogBatch.h"
-#include "tests/support/CatalogDir.h"
+#include "tests/support/CatalogFixtures.h"
 
 #include <gtest/gtest.h>
 
@@ -16,7 +16,7 @@ constexpr int ROUNDS = 50;
 // Synchronisation on a worker while the UI thread reads copies, walks the shared entry lists and
 // marks entries installed: run under ThreadSanitizer this shows any list both reach unguarded.
 TEST(CatalogThreads, WorkerChangesWhileTheUiThreadReads) {
-    const CatalogDir dir;
+    const ProgramDir dir(ProgramDir::CatalogFolders);
     dir.Write(u"gamecfg.dat"_s, "[NETGAME]\nSIZE=2\n1=1001\n2=1002\n");
     dir.AddGameIcon(1001);
     dir.AddGameIcon(1002);

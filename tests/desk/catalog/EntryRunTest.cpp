@@ -1,7 +1,7 @@
 #include "desk/catalog/EntryRun.h"
 #include "desk/catalog/CCatalog.h"
 #include "desk/catalog/MyListRecord.h"
-#include "tests/support/CatalogDir.h"
+#include "tests/support/CatalogFixtures.h"
 
 #include <gtest/gtest.h>
 
@@ -81,7 +81,7 @@ protected:
         return m_game ? *m_game->m_pEntries : none;
     }
 
-    CatalogDir m_dir;
+    ProgramDir m_dir{ProgramDir::CatalogFolders};
     CCatalog m_catalog{m_dir.AppDir()};
     std::optional<CNetGame> m_game;
 };

@@ -1,6 +1,6 @@
 #include "desk/catalog/CCatalog.h"
 #include "desk/catalog/ProgramPath.h"
-#include "tests/support/CatalogDir.h"
+#include "tests/support/CatalogFixtures.h"
 
 #include <gtest/gtest.h>
 
@@ -12,7 +12,7 @@ namespace {
 
 constexpr int GAME = 1234;
 
-void WriteGame(const CatalogDir& dir) {
+void WriteGame(const ProgramDir& dir) {
     dir.Write(u"gamecfg.dat"_s,
               "[NETGAME]\nSIZE=1\n1=1234\n[TITLE]\n1=赛车\n[DOWNURL]\n1=http://d\n"
               "[SHOWWEB]\n1=http://w\n[SITE]\n1=http://s\n");
@@ -41,7 +41,7 @@ TEST(GameEntries, FixedEntriesComeFirstThenProgramsThenLinks) {
     };
     for (const OrderCase& c : cases) {
         SCOPED_TRACE(c.pszName);
-        const CatalogDir dir;
+        const ProgramDir dir(ProgramDir::CatalogFolders);
         WriteGame(dir);
         if (c.optToolFile)
             dir.Write(u"GameTool/1234.dat"_s, *c.optToolFile);
@@ -61,7 +61,7 @@ TEST(GameEntries, FixedEntriesComeFirstThenProgramsThenLinks) {
 // and only its own.
 TEST(GameEntries, EachGameReadsItsToolsWhenFirstLookedUp) {
     constexpr int GAMES = 301;
-    const CatalogDir dir;
+    const ProgramDir dir(ProgramDir::CatalogFolders);
     QByteArray baGames = "[NETGAME]\nSIZE=" + QByteArray::number(GAMES) + "\n";
     for (int i = 1; i <= GAMES; ++i) {
         const int nGameId = 1000 + i;
@@ -95,14 +95,14 @@ TEST(GameEntries, EachGameReadsItsToolsWhenFirstLookedUp) {
 }
 
 TEST(GameEntries, FixedEntriesCarryTheGamesAddresses) {
-    const CatalogDir dir;
+    const ProgramDir dir(ProgramDir::CatalogFolders);
     WriteGame(dir);
     CCatalog catalog(dir.AppDir());
     catalog.LoadNetGames();
     const CGameToolList entries = *catalog.FindNetGame(GAME)->m_pEntries;
     ASSERT_EQ(entries.size(), 4);
 
-    const QString strIcons = dir.Path(u"ToolIcon/"_s);
+    const QString strIcons = dir.FilePath(u"ToolIcon/"_s);
     const struct {
         QString strTitle;
         int nType;
@@ -129,12 +129,12 @@ TEST(GameEntries, FixedEntriesCarryTheGamesAddresses) {
 }
 
 TEST(GameEntries, LaunchEntryShowsTheGameIconOnceAProgramPathIsStored) {
-    const CatalogDir dir;
+    const ProgramDir dir(ProgramDir::CatalogFolders);
     WriteGame(dir);
     CCatalog catalog(dir.AppDir());
     catalog.LoadNetGames();
     EXPECT_EQ(catalog.FindNetGame(GAME)->m_pEntries->at(0).m_strIconPath,
-              dir.Path(u"ToolIcon/defaultD.png"_s));
+              dir.FilePath(u"ToolIcon/defaultD.png"_s));
     EXPECT_EQ(ReadProgramPath(dir.AppDir(), GAME, u"NULL"_s), u"NULL"_s);
 
     ASSERT_TRUE(WriteProgramPath(dir.AppDir(), GAME, u"/games/赛车/race.exe"_s));
@@ -144,11 +144,11 @@ TEST(GameEntries, LaunchEntryShowsTheGameIconOnceAProgramPathIsStored) {
 
     catalog.LoadNetGames();
     EXPECT_EQ(catalog.FindNetGame(GAME)->m_pEntries->at(0).m_strIconPath,
-              dir.Path(u"GameIcon/1234.png"_s));
+              dir.FilePath(u"GameIcon/1234.png"_s));
 }
 
 TEST(GameEntries, CopiesShareTheListsThatSynchronisationReplaces) {
-    const CatalogDir dir;
+    const ProgramDir dir(ProgramDir::CatalogFolders);
     WriteGame(dir);
     dir.Write(u"GameTool/1234.dat"_s, ToolFileText("TOOL", {{1, 187}}));
     CCatalog catalog(dir.AppDir());
@@ -183,7 +183,7 @@ TEST(MyList, LaunchEntryTakesTitleAndIconOfItsGame) {
     };
     for (const LaunchCase& c : cases) {
         SCOPED_TRACE(c.pszName);
-        const CatalogDir dir;
+        const ProgramDir dir(ProgramDir::CatalogFolders);
         if (c.bGameInCatalog)
             WriteGame(dir);
         dir.Write(u"Usedcfg.dat"_s, "[TOOL]\nSIZE=3\n1=123411\n2=123422\n3=311\n"
@@ -194,12 +194,12 @@ TEST(MyList, LaunchEntryTakesTitleAndIconOfItsGame) {
         const CGameToolList entries = catalog.MyList();
         ASSERT_EQ(entries.size(), 3);
         EXPECT_EQ(entries[0].m_strTitle, c.strTitle);
-        EXPECT_EQ(entries[0].m_strIconPath, dir.Path(u"GameIcon/1234.png"_s));
+        EXPECT_EQ(entries[0].m_strIconPath, dir.FilePath(u"GameIcon/1234.png"_s));
         EXPECT_EQ(entries[0].m_nGameId, GAME);
         EXPECT_EQ(entries[1].m_strTitle, u"下载游戏"_s);
-        EXPECT_EQ(entries[1].m_strIconPath, dir.Path(u"ToolIcon/defaultC.png"_s));
+        EXPECT_EQ(entries[1].m_strIconPath, dir.FilePath(u"ToolIcon/defaultC.png"_s));
         EXPECT_EQ(entries[2].m_strTitle, u"Tool 311"_s);
-        EXPECT_EQ(entries[2].m_strIconPath, dir.Path(u"ToolIcon/defaultD.png"_s));
+        EXPECT_EQ(entries[2].m_strIconPath, dir.FilePath(u"ToolIcon/defaultD.png"_s));
     }
 }
 

@@ -1,14 +1,14 @@
 #include "desk/download/CDownToolDlg.h"
 
 #include "common/platform/DeskMessage.h"
-#include "tests/support/ScriptedUserPrompts.h"
 #include "desk/download/DownloadFigures.h"
 #include "desk/download/ToolDownloadTask.h"
 #include "desk/shell/DeskMessages.h"
 #include "desk/shell/PngButton.h"
 #include "desk/shell/SkinFrame.h"
 #include "tests/support/LocalHttpServer.h"
-#include "tests/common/zip/ZipFixture.h"
+#include "tests/support/ScriptedUserPrompts.h"
+#include "tests/support/ZipFixture.h"
 
 #include <QDir>
 #include <QFileInfo>

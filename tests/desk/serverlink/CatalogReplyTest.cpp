@@ -5,7 +5,7 @@
 #include "desk/serverlink/SyncHold.h"
 #include "desk/serverlink/SyncNumbers.h"
 #include "tests/desk/serverlink/SyncReplies.h"
-#include "tests/support/CatalogDir.h"
+#include "tests/support/CatalogFixtures.h"
 
 #include <QFile>
 
@@ -73,7 +73,7 @@ protected:
         return ids;
     }
 
-    CatalogDir m_dir;
+    ProgramDir m_dir{ProgramDir::CatalogFolders};
     CCatalog m_catalog{m_dir.AppDir()};
     QStringList m_fetched; // the paths, relative to the program directory
     QList<bool> m_holds;

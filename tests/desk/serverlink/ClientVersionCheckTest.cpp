@@ -2,7 +2,6 @@
 #include "common/ini/ProfileFunctions.h"
 #include "common/net/ReportConnection.h"
 #include "common/platform/DeskMessage.h"
-#include "tests/support/ScriptedUserPrompts.h"
 #include "common/platform/gui/QtUserPrompts.h"
 #include "desk/serverlink/VersionCheckStep.h"
 #include "desk/shell/DeskMessages.h"
@@ -10,8 +9,10 @@
 #include "tests/support/LocalHttpServer.h"
 #include "tests/support/ReportCaptureServer.h"
 #include "tests/support/ReportFixtures.h"
+#include "tests/support/ScriptedUserPrompts.h"
 #include "tests/support/ServerHarness.h"
-#include "tests/update/ProgramFolder.h"
+#include "tests/support/ServerLogs.h"
+#include "tests/update/StandIn.h"
 
 #include <QApplication>
 #include <QJsonObject>
@@ -60,7 +61,7 @@ struct CheckScene {
 
     CVersionCheckContext Context() {
         CVersionCheckContext context;
-        context.m_strAppDir = folder.Path();
+        context.m_strAppDir = folder.AppDir();
         context.m_pPrompts = &prompts;
         context.m_fnStartUpdater = [this](const QString& strProgram, const QString& strParameter) {
             starts.append({strProgram, strParameter});
@@ -83,7 +84,7 @@ struct CheckScene {
         return folder.Exists(UPDATE_INI) || !UserValue(USERCFG_KEY_OLD).isEmpty();
     }
 
-    ProgramFolder folder;
+    ProgramDir folder;
     ScriptedUserPrompts prompts;
     QList<QStringList> starts;
     qsizetype nFailingStarts = 0;
@@ -104,13 +105,7 @@ protected:
         return m_server.Server().PublicBase() + u"/files/packages/JovraClient-2.0.0.zip"_s;
     }
 
-    QList<QJsonObject> VersionRequests() const {
-        QList<QJsonObject> requests;
-        for (const QJsonObject& line : m_server.LogLines(u"request"_s))
-            if (line.value(u"request"_s).toString() == u"version")
-                requests << line;
-        return requests;
-    }
+    QList<QJsonObject> VersionRequests() const { return RequestLines(m_server, u"version"_s); }
 
     ServerHarness m_server;
 };
@@ -200,9 +195,9 @@ TEST_F(VersionCheckTest, HandOverRecordsBothVersionsAndStartsTheUpdaterWithTheDi
     // The installed version stays until the updater has replaced the client.
     EXPECT_EQ(scene.UserValue(USERCFG_KEY_VERSION), INSTALLED_VERSION);
 
-    ASSERT_TRUE(scene.folder.Path().contains(u' '));
+    ASSERT_TRUE(scene.folder.AppDir().contains(u' '));
     const QList<QStringList> expectedStarts = {
-        {scene.folder.Path() + u"Jv_Update"_s, scene.folder.Path()}};
+        {scene.folder.AppDir() + u"Jv_Update"_s, scene.folder.AppDir()}};
     EXPECT_EQ(scene.starts, expectedStarts);
     EXPECT_EQ(scene.nQuits, 1);
 }
@@ -240,7 +235,7 @@ TEST_F(VersionCheckTest, TheRealUpdaterGetsTheDirectoryAsItsOneParameter) {
         CheckScene scene;
         scene.SetUserValue(USERCFG_SECTION_SYSTEM, USERCFG_KEY_AUTOUPDATE, u"1"_s);
         if (bUpdaterInstalled) {
-            ASSERT_TRUE(scene.folder.InstallStandIn(u"Jv_Update"_s));
+            ASSERT_TRUE(InstallStandIn(scene.folder, u"Jv_Update"_s));
         }
         ReportConnection connection(LocalReportServer(m_server.ReportPort()), FixedIdentity());
         CVersionCheckContext context = scene.Context();
@@ -251,9 +246,9 @@ TEST_F(VersionCheckTest, TheRealUpdaterGetsTheDirectoryAsItsOneParameter) {
         EXPECT_EQ(VersionRequests().size() - nRequestsBefore, bUpdaterInstalled ? 1 : 3);
         if (bUpdaterInstalled) {
             EXPECT_TRUE(
-                WaitUntil([&] { return !scene.folder.StandInStarts(u"Jv_Update"_s).isEmpty(); }));
-            const QList<QStringList> expected = {{scene.folder.Path()}};
-            EXPECT_EQ(scene.folder.StandInStarts(u"Jv_Update"_s), expected);
+                WaitUntil([&] { return !StandInStarts(scene.folder, u"Jv_Update"_s).isEmpty(); }));
+            const QList<QStringList> expected = {{scene.folder.AppDir()}};
+            EXPECT_EQ(StandInStarts(scene.folder, u"Jv_Update"_s), expected);
         }
     }
 }
@@ -448,20 +443,20 @@ TEST_F(VersionCheckTest, TheAutomaticStepHandsOverAndEndsTheDesktop) {
     StartServer();
     CheckScene scene;
     scene.SetUserValue(USERCFG_SECTION_SYSTEM, USERCFG_KEY_AUTOUPDATE, u"1"_s);
-    ASSERT_TRUE(scene.folder.InstallStandIn(u"Jv_Update"_s));
+    ASSERT_TRUE(InstallStandIn(scene.folder, u"Jv_Update"_s));
     DeskWindow window;
     CServerLinkSteps steps;
     steps.m_fnCheckClientVersion =
-        VersionCheckStep(scene.folder.Path(), LocalReportServer(m_server.ReportPort()),
+        VersionCheckStep(scene.folder.AppDir(), LocalReportServer(m_server.ReportPort()),
                          scene.prompts, VersionCheckMode::Automatic);
     CServerLinkRunner runner(&window, steps,
                              {std::chrono::milliseconds(0), std::chrono::milliseconds(0)});
     ASSERT_TRUE(runner.Start());
 
     EXPECT_TRUE(WaitUntil([&] { return window.m_messages.contains(WM_DESK_QUIT); }));
-    EXPECT_TRUE(WaitUntil([&] { return !scene.folder.StandInStarts(u"Jv_Update"_s).isEmpty(); }));
-    EXPECT_EQ(scene.folder.StandInStarts(u"Jv_Update"_s),
-              QList<QStringList>{{scene.folder.Path()}});
+    EXPECT_TRUE(WaitUntil([&] { return !StandInStarts(scene.folder, u"Jv_Update"_s).isEmpty(); }));
+    EXPECT_EQ(StandInStarts(scene.folder, u"Jv_Update"_s),
+              QList<QStringList>{{scene.folder.AppDir()}});
 }
 
 TEST_F(VersionCheckTest, TheMenuCommandChecksOffTheUiThread) {
@@ -469,7 +464,7 @@ TEST_F(VersionCheckTest, TheMenuCommandChecksOffTheUiThread) {
     CheckScene scene;
     DeskWindow window;
     std::function<void(QObject&)> fnCommand = ManualVersionCheck(
-        scene.folder.Path(), LocalReportServer(m_server.ReportPort()), scene.prompts);
+        scene.folder.AppDir(), LocalReportServer(m_server.ReportPort()), scene.prompts);
     fnCommand(window);
 
     EXPECT_TRUE(WaitUntil([&] { return !scene.prompts.MessagePrompts().isEmpty(); }));

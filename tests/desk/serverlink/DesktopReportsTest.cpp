@@ -1,16 +1,18 @@
-#include "tests/support/ScriptedUserPrompts.h"
 #include "desk/serverlink/ReportSettings.h"
 #include "desk/serverlink/StartupReportStep.h"
 #include "desk/shell/JovraDlg.h"
-#include "tests/desk/shell/SettingsFixture.h"
+#include "tests/support/ProgramLaunch.h"
+#include "tests/support/ScriptedUserPrompts.h"
 #include "tests/support/ServerHarness.h"
+#include "tests/support/ServerLogs.h"
+#include "tests/support/SettingsFixture.h"
 
-#include <QCoreApplication>
-#include <QProcess>
 #include <QRegularExpression>
 #include <QTest>
 
 #include <gtest/gtest.h>
+
+#include <optional>
 
 using namespace Qt::StringLiterals;
 using namespace std::chrono_literals;
@@ -27,13 +29,7 @@ protected:
         ASSERT_TRUE(m_server.Start());
     }
 
-    QList<QJsonObject> StartupLines() const {
-        QList<QJsonObject> lines;
-        for (const QJsonObject& line : m_server.LogLines(u"request"_s))
-            if (line.value(u"request"_s).toString() == u"startup")
-                lines << line;
-        return lines;
-    }
+    QList<QJsonObject> StartupLines() const { return RequestLines(m_server, u"startup"_s); }
 
     void ExpectFirstStartReported(const QJsonObject& line) const {
         EXPECT_EQ(line.value(u"firststart"_s).toString(), u"0");
@@ -70,26 +66,14 @@ TEST_F(DesktopReportsTest, AnsweredStartupReportStopsTheRetries) {
 }
 
 TEST_F(DesktopReportsTest, ProgramReportsItsStartToTheServerOfItsSettings) {
-    ASSERT_TRUE(QFile::copy(QStringLiteral(JOVRA_DESK_PROGRAM), m_strAppDir + u"Jovra_desk"_s));
-    QFile ini(m_strAppDir + u"jovra.ini"_s);
-    ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
-    ini.write("[server]\naddress=127.0.0.1\nport=" + QByteArray::number(m_server.ReportPort()) +
-              "\n");
-    ini.close();
+    ASSERT_TRUE(CopyStagedFile(m_dir, u"Jovra_desk"_s));
+    ASSERT_TRUE(WriteDeskSettings(m_dir, m_server.ReportPort()));
 
-    QProcess desktop;
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(u"QT_QPA_PLATFORM"_s, u"offscreen"_s);
-    environment.insert(u"JOVRA_INSTANCE"_s,
-                       u"Jovra_reports_test_%1"_s.arg(QCoreApplication::applicationPid()));
-    desktop.setProcessEnvironment(environment);
-    desktop.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    desktop.start(m_strAppDir + u"Jovra_desk"_s, {});
-    ASSERT_TRUE(desktop.waitForStarted(kWaitMs));
+    std::optional<CProgramLaunch> launch(m_dir);
+    ASSERT_TRUE(launch->Start(u"Jovra_desk"_s).waitForStarted(kWaitMs));
 
     const bool bReported = QTest::qWaitFor([&] { return !StartupLines().isEmpty(); }, kWaitMs);
-    desktop.kill();
-    desktop.waitForFinished();
+    launch.reset();
     ASSERT_TRUE(bReported);
     ExpectFirstStartReported(StartupLines().value(0));
 }

@@ -1,6 +1,5 @@
 #include "common/ini/ProfileFunctions.h"
 #include "common/net/ReportConnection.h"
-#include "tests/support/ScriptedUserPrompts.h"
 #include "desk/catalog/CCatalog.h"
 #include "desk/catalog/LastTime.h"
 #include "desk/serverlink/CatalogSync.h"
@@ -10,9 +9,10 @@
 #include "desk/serverlink/UpdateDescriptor.h"
 #include "desk/shell/UserConfig.h"
 #include "tests/desk/serverlink/SyncReplies.h"
-#include "tests/support/CatalogDir.h"
+#include "tests/support/CatalogFixtures.h"
 #include "tests/support/ReportCaptureServer.h"
 #include "tests/support/ReportFixtures.h"
+#include "tests/support/ScriptedUserPrompts.h"
 
 #include <QElapsedTimer>
 
@@ -67,7 +67,7 @@ protected:
         EXPECT_EQ(server.WaitForRequests(1).size(), 1);
     }
 
-    CatalogDir m_dir;
+    ProgramDir m_dir{ProgramDir::CatalogFolders};
 };
 
 TEST_P(ForeignServerTest, StartupReportIsAcknowledged) {

@@ -3,7 +3,7 @@
 #include "desk/catalog/CCatalog.h"
 #include "desk/catalog/CatalogPaths.h"
 #include "tests/desk/serverlink/SyncReplies.h"
-#include "tests/support/CatalogDir.h"
+#include "tests/support/CatalogFixtures.h"
 
 #include <gtest/gtest.h>
 
@@ -82,7 +82,7 @@ protected:
         return ids;
     }
 
-    CatalogDir m_dir;
+    ProgramDir m_dir{ProgramDir::CatalogFolders};
     CCatalog m_catalog{m_dir.AppDir()};
 };
 

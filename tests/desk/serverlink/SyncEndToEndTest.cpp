@@ -1,23 +1,24 @@
-#include "common/ini/ProfileFile.h"
-#include "tests/support/ScriptedUserPrompts.h"
 #include "desk/catalog/CCatalog.h"
 #include "desk/catalog/view/CShowBox.h"
 #include "desk/catalog/view/CShowView.h"
 #include "desk/serverlink/ReportSettings.h"
 #include "desk/serverlink/SyncCatalogsStep.h"
 #include "desk/shell/JovraDlg.h"
-#include "tests/desk/shell/SettingsFixture.h"
-#include "tests/support/CopyFolder.h"
+#include "tests/support/ProgramLaunch.h"
+#include "tests/support/ScriptedUserPrompts.h"
 #include "tests/support/ServerHarness.h"
+#include "tests/support/ServerLogs.h"
+#include "tests/support/SettingsFixture.h"
 
 #include <QDir>
 #include <QJsonArray>
 #include <QJsonDocument>
-#include <QProcess>
 #include <QTcpServer>
 #include <QTest>
 
 #include <gtest/gtest.h>
+
+#include <optional>
 
 using namespace Qt::StringLiterals;
 using namespace std::chrono_literals;
@@ -40,8 +41,7 @@ class SyncEndToEndTest : public CSettingsFixture {
 protected:
     void SetUp() override {
         CSettingsFixture::SetUp();
-        CopyFolder(QStringLiteral(JOVRA_DEMO_CATALOG), m_server.Catalog().Path());
-        QFile::remove(m_server.Catalog().Path() + u"/client.json"_s);
+        ASSERT_TRUE(CopyDemoCatalog(m_server.Catalog(), false));
         ASSERT_TRUE(m_server.Start());
         for (const QString& strFolder : {u"GameIcon"_s, u"GameTool"_s, u"ToolIcon"_s})
             QDir().mkpath(m_strAppDir + strFolder);
@@ -78,7 +78,7 @@ protected:
     }
 
     QString Value(const QString& strFile, const QString& strSection, const QString& strKey) const {
-        return ProfileFile(m_strAppDir + strFile).GetString(strSection, strKey, u"<missing>"_s);
+        return m_dir.Value(strFile, strSection, strKey, u"<missing>"_s);
     }
 
     ScriptedUserPrompts m_prompts;
@@ -152,29 +152,17 @@ TEST_F(SyncEndToEndTest, StoppingTheRunAbandonsAStalledIconDownload) {
 
 // The real program in a fresh program directory fills itself from the server.
 TEST_F(SyncEndToEndTest, ProgramFillsItsCatalogsFromTheServer) {
-    ASSERT_TRUE(QFile::copy(QStringLiteral(JOVRA_DESK_PROGRAM), m_strAppDir + u"Jovra_desk"_s));
-    QFile ini(m_strAppDir + u"jovra.ini"_s);
-    ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
-    ini.write("[server]\naddress=127.0.0.1\nport=" + QByteArray::number(m_server.ReportPort()) +
-              "\n");
-    ini.close();
+    ASSERT_TRUE(CopyStagedFile(m_dir, u"Jovra_desk"_s));
+    ASSERT_TRUE(WriteDeskSettings(m_dir, m_server.ReportPort()));
 
-    QProcess desktop;
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(u"QT_QPA_PLATFORM"_s, u"offscreen"_s);
-    environment.insert(u"JOVRA_INSTANCE"_s,
-                       u"Jovra_sync_test_%1"_s.arg(QCoreApplication::applicationPid()));
-    desktop.setProcessEnvironment(environment);
-    desktop.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    desktop.start(m_strAppDir + u"Jovra_desk"_s, {});
-    ASSERT_TRUE(desktop.waitForStarted(kWaitMs));
+    std::optional<CProgramLaunch> launch(m_dir);
+    ASSERT_TRUE(launch->Start(u"Jovra_desk"_s).waitForStarted(kWaitMs));
 
     // "pxtime" is the last thing a run writes.
     const bool bSynced = QTest::qWaitFor(
         [&] { return Value(u"usercfg.dat"_s, u"jovraver"_s, u"pxtime"_s) == u"1700000400"; },
         kWaitMs);
-    desktop.kill();
-    desktop.waitForFinished();
+    launch.reset();
     ASSERT_TRUE(bSynced);
     EXPECT_EQ(Value(u"gamecfg.dat"_s, u"NETGAME"_s, u"1"_s), u"1005");
     EXPECT_EQ(Value(u"Normalcfg.dat"_s, u"NormalTool"_s, u"SIZE"_s), u"6");

@@ -1,12 +1,12 @@
 #include "common/platform/DeskMessage.h"
-#include "tests/support/ScriptedUserPrompts.h"
 #include "desk/catalog/view/CShowView.h"
 #include "desk/serverlink/CBusyBox.h"
 #include "desk/shell/DeskMessages.h"
 #include "desk/shell/JovraDlg.h"
 #include "desk/shell/MainControls.h"
 #include "desk/shell/PngButton.h"
-#include "tests/desk/shell/SettingsFixture.h"
+#include "tests/support/ScriptedUserPrompts.h"
+#include "tests/support/SettingsFixture.h"
 
 #include <QCoreApplication>
 #include <QGuiApplication>

@@ -1,6 +1,5 @@
 #include "desk/shell/DeskMenus.h"
 
-#include "tests/support/ScriptedUserPrompts.h"
 #include "desk/shell/DeskMessages.h"
 #include "desk/shell/DialogAbout.h"
 #include "desk/shell/DialogSet.h"
@@ -8,8 +7,9 @@
 #include "desk/shell/MainControls.h"
 #include "desk/shell/PngButton.h"
 #include "desk/shell/TrayClicks.h"
-#include "tests/desk/shell/SettingsFixture.h"
 #include "tests/desk/shell/UrlCatcher.h"
+#include "tests/support/ScriptedUserPrompts.h"
+#include "tests/support/SettingsFixture.h"
 
 #include <QAction>
 #include <QApplication>

@@ -2,8 +2,8 @@
 
 #include "common/platform/PngResource.h"
 #include "desk/shell/PngButton.h"
-#include "tests/desk/shell/SettingsFixture.h"
 #include "tests/desk/shell/UrlCatcher.h"
+#include "tests/support/SettingsFixture.h"
 
 #include <QLabel>
 #include <QPointer>

@@ -3,7 +3,7 @@
 #include "common/platform/PngResource.h"
 #include "desk/shell/PngButton.h"
 #include "desk/shell/SkinFrame.h"
-#include "tests/desk/shell/SettingsFixture.h"
+#include "tests/support/SettingsFixture.h"
 
 #include <QCheckBox>
 #include <QLabel>

@@ -123,7 +123,7 @@ void EntriesFixture::WriteMyList(std::initializer_list<CToolRow> rows) const {
 void EntriesFixture::WriteRecorder(const QString& strRelative) const {
     const QString strPath = m_strAppDir + strRelative;
     ASSERT_TRUE(QDir().mkpath(QFileInfo(strPath).path()));
-    const QString strLog = m_tempDir.filePath(u"started.log"_s);
+    const QString strLog = m_dir.OutsidePath(u"started.log"_s);
     Write(strRelative,
           "#!/bin/sh\nprintf '%s|%s\\n' \"$0\" \"$(pwd)\" >> '" + strLog.toUtf8() + "'\n");
     ASSERT_TRUE(
@@ -157,7 +157,7 @@ void EntriesFixture::Run(CShowBox* pTile) {
 }
 
 QStringList EntriesFixture::Started() const {
-    QFile file(m_tempDir.filePath(u"started.log"_s));
+    QFile file(m_dir.OutsidePath(u"started.log"_s));
     if (!file.open(QIODevice::ReadOnly))
         return {};
     return QString::fromUtf8(file.readAll()).split(u'\n', Qt::SkipEmptyParts);

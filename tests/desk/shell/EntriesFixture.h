@@ -1,11 +1,11 @@
 #pragma once
 
-#include "tests/support/ScriptedUserPrompts.h"
 #include "desk/catalog/CGameTool.h"
 #include "desk/shell/JovraDlg.h"
-#include "tests/support/ReportCaptureServer.h"
-#include "tests/desk/shell/SettingsFixture.h"
 #include "tests/desk/shell/UrlCatcher.h"
+#include "tests/support/ReportCaptureServer.h"
+#include "tests/support/ScriptedUserPrompts.h"
+#include "tests/support/SettingsFixture.h"
 
 #include <QPointer>
 #include <QStringList>

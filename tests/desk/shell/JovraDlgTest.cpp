@@ -1,11 +1,11 @@
 #include "desk/shell/JovraDlg.h"
 
 #include "common/platform/PngResource.h"
-#include "tests/support/ScriptedUserPrompts.h"
 #include "desk/shell/DeskMessages.h"
 #include "desk/shell/MainControls.h"
 #include "desk/shell/PngButton.h"
-#include "tests/desk/shell/SettingsFixture.h"
+#include "tests/support/ScriptedUserPrompts.h"
+#include "tests/support/SettingsFixture.h"
 
 #include <QApplication>
 #include <QHelpEvent>

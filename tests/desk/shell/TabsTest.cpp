@@ -1,14 +1,14 @@
 #include "desk/shell/JovraDlg.h"
 
 #include "common/ini/ProfileFunctions.h"
-#include "tests/support/ScriptedUserPrompts.h"
 #include "desk/catalog/CatalogPaths.h"
 #include "desk/catalog/view/CShowBox.h"
 #include "desk/catalog/view/CShowView.h"
 #include "desk/shell/MainControls.h"
 #include "desk/shell/MainTabs.h"
 #include "desk/shell/PngButton.h"
-#include "tests/desk/shell/SettingsFixture.h"
+#include "tests/support/ScriptedUserPrompts.h"
+#include "tests/support/SettingsFixture.h"
 
 #include <QLabel>
 #include <QTest>

@@ -1,11 +1,11 @@
 #include "desk/shell/UpgradeReport.h"
 
 #include "common/platform/PngResource.h"
-#include "tests/support/ScriptedUserPrompts.h"
 #include "desk/shell/DlgUpInfo.h"
 #include "desk/shell/JovraDlg.h"
 #include "desk/shell/PngButton.h"
-#include "tests/desk/shell/SettingsFixture.h"
+#include "tests/support/ScriptedUserPrompts.h"
+#include "tests/support/SettingsFixture.h"
 
 #include <QApplication>
 #include <QScreen>

@@ -1,6 +1,6 @@
 #include "desk/shell/UserConfig.h"
 
-#include "tests/desk/shell/SettingsFixture.h"
+#include "tests/support/SettingsFixture.h"
 
 #include <QProcess>
 
@@ -82,7 +82,7 @@ protected:
 };
 
 TEST_F(StopRunningUpdaterTest, EndsOnlyTheUpdaterOfThisProgramDirectory) {
-    const QString strOtherDir = m_tempDir.filePath(QStringLiteral("other")) + u'/';
+    const QString strOtherDir = m_dir.OutsidePath(QStringLiteral("other")) + u'/';
     ASSERT_TRUE(QDir().mkpath(strOtherDir));
     QProcess& updater = Start(m_strAppDir, QStringLiteral("Jv_Update"));
     QProcess& otherCase = Start(m_strAppDir, QStringLiteral("jv_update"));

@@ -1,7 +1,7 @@
 #include "desk/web/DlgComplain.h"
-#include "tests/support/ScriptedUserPrompts.h"
 #include "desk/web/FeedbackText.h"
-#include "tests/desk/web/FeedbackDialogDriver.h"
+#include "tests/support/FeedbackDialogDriver.h"
+#include "tests/support/ScriptedUserPrompts.h"
 
 #include <QCheckBox>
 #include <QPushButton>

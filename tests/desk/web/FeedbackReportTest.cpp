@@ -1,11 +1,12 @@
 #include "desk/serverlink/FeedbackReport.h"
-#include "tests/support/ScriptedUserPrompts.h"
 #include "desk/shell/DeskMessages.h"
 #include "desk/shell/JovraDlg.h"
 #include "desk/web/DlgComplain.h"
-#include "tests/desk/shell/SettingsFixture.h"
-#include "tests/desk/web/FeedbackDialogDriver.h"
+#include "tests/support/FeedbackDialogDriver.h"
+#include "tests/support/ScriptedUserPrompts.h"
 #include "tests/support/ServerHarness.h"
+#include "tests/support/ServerLogs.h"
+#include "tests/support/SettingsFixture.h"
 
 #include <QRegularExpression>
 #include <QTest>
@@ -30,11 +31,7 @@ private:
 class FeedbackReportTest : public CSettingsFixture {
 protected:
     QList<QJsonObject> Requests(const QString& strRequest) const {
-        QList<QJsonObject> lines;
-        for (const QJsonObject& line : m_server.LogLines(u"request"_s))
-            if (line.value(u"request"_s).toString() == strRequest)
-                lines << line;
-        return lines;
+        return RequestLines(m_server, strRequest);
     }
 
     ServerHarness m_server;

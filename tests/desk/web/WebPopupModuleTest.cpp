@@ -1,6 +1,6 @@
 #include "desk/web/WebPopupModule.h"
 #include "desk/shell/DeskMessages.h"
-#include "tests/desk/catalog/view/DeskRecorder.h"
+#include "tests/support/DeskRecorder.h"
 
 #include <QPointer>
 #include <QTest>

@@ -6,8 +6,8 @@
 #include "desk/web/LoadingPage.h"
 #include "desk/web/WebPopupBoxes.h"
 #include "desk/web/WebPopups.h"
+#include "tests/support/DeskRecorder.h"
 #include "tests/support/LocalHttpServer.h"
-#include "tests/desk/catalog/view/DeskRecorder.h"
 #include "tests/support/ServerHarness.h"
 
 #include <QApplication>

@@ -2,11 +2,11 @@
 
 #include "common/ini/ProfileFunctions.h"
 #include "common/platform/PngResource.h"
-#include "tests/support/ScriptedUserPrompts.h"
 #include "desk/catalog/CatalogPaths.h"
 #include "desk/catalog/view/TileShape.h"
 #include "desk/shell/DeskMessages.h"
-#include "tests/desk/catalog/view/DeskRecorder.h"
+#include "tests/support/DeskRecorder.h"
+#include "tests/support/ScriptedUserPrompts.h"
 
 #include <QMouseEvent>
 #include <QPainter>

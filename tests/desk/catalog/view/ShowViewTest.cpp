@@ -3,7 +3,7 @@
 #include "desk/catalog/view/TilePaging.h"
 #include "desk/shell/DeskMessages.h"
 #include "desk/shell/PngButton.h"
-#include "tests/desk/catalog/view/DeskRecorder.h"
+#include "tests/support/DeskRecorder.h"
 
 #include <QTemporaryDir>
 #include <QTest>

@@ -3,32 +3,16 @@
 #include "common/ini/ProfileFunctions.h"
 #include "common/platform/Autostart.h"
 #include "desk/shell/UserConfig.h"
+#include "tests/support/ProgramDir.h"
+#include "tests/support/ScopedEnvironment.h"
 
-#include <QDir>
 #include <QFile>
-#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
-#include <optional>
-
-// A program directory whose path holds a space, and an autostart folder of the test's own.
+// A program directory and an autostart folder (the configuration home) of the test's own.
 class CSettingsFixture : public ::testing::Test {
 protected:
-    void SetUp() override {
-        ASSERT_TRUE(m_tempDir.isValid());
-        m_strAppDir = m_tempDir.filePath(QStringLiteral("Jovra desk")) + u'/';
-        ASSERT_TRUE(QDir().mkpath(m_strAppDir));
-        if (qEnvironmentVariableIsSet("XDG_CONFIG_HOME"))
-            m_oldConfigHome = qgetenv("XDG_CONFIG_HOME");
-        qputenv("XDG_CONFIG_HOME", m_tempDir.filePath(QStringLiteral("config")).toUtf8());
-    }
-
-    void TearDown() override {
-        if (m_oldConfigHome)
-            qputenv("XDG_CONFIG_HOME", *m_oldConfigHome);
-        else
-            qunsetenv("XDG_CONFIG_HOME");
-    }
+    void SetUp() override { ASSERT_TRUE(m_dir.IsValid()); }
 
     // Section "system" with the given lines.
     void WriteSystemSection(const QByteArray& baLines) const {
@@ -67,9 +51,9 @@ protected:
             WriteAutostartEntry(QStringLiteral("Jovra"), QStringLiteral("/old/Jovra_desk")));
     }
 
-    QTemporaryDir m_tempDir;
-    QString m_strAppDir;
+    ProgramDir m_dir;
+    QString m_strAppDir = m_dir.AppDir();
 
 private:
-    std::optional<QByteArray> m_oldConfigHome;
+    CScopedEnvironment m_configHome{"XDG_CONFIG_HOME", m_dir.ConfigHome()};
 };

@@ -1,4 +1,4 @@
-#include "tests/e2e/ServerLogs.h"
+#include "tests/support/ServerLogs.h"
 
 #include "tests/support/ServerHarness.h"
 

@@ -1,7 +1,7 @@
-#include "tests/e2e/ProgramLaunch.h"
+#include "tests/support/ProgramLaunch.h"
 
 #include "common/platform/ProcessControl.h"
-#include "tests/update/ProgramFolder.h"
+#include "tests/support/ProgramDir.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -20,39 +20,46 @@ const QStringList kPrograms = {u"Jovra_desk"_s, u"Jv_Update"_s};
 
 } // namespace
 
-bool StageProgramDirectory(const ProgramFolder& folder) {
+bool CopyStagedFile(const ProgramDir& dir, const QString& strFile) {
+    QFile::remove(dir.FilePath(strFile));
+    return QFile::copy(StageDir() + strFile, dir.FilePath(strFile));
+}
+
+bool StageProgramDirectory(const ProgramDir& dir) {
     const QStringList files =
         kPrograms + QStringList{u"waiticon.jpg"_s, u"waitbg.jpg"_s, u"ToolIcon/defaultC.png"_s,
                                 u"ToolIcon/defaultD.png"_s, u"ToolIcon/defaultE.png"_s};
     for (const QString& strFolder :
          {u"GameIcon"_s, u"GameTool"_s, u"ToolIcon"_s, u"LocalGameTool"_s, u"ToolDownload"_s}) {
-        if (!QDir().mkpath(folder.FilePath(strFolder)))
+        if (!QDir().mkpath(dir.FilePath(strFolder)))
             return false;
     }
     for (const QString& strFile : files) {
-        QFile::remove(folder.FilePath(strFile));
-        if (!QFile::copy(StageDir() + strFile, folder.FilePath(strFile)))
+        if (!CopyStagedFile(dir, strFile))
             return false;
     }
     return true;
 }
 
-bool WriteDeskSettings(const ProgramFolder& folder, quint16 nReportPort, int nReceiveTimeout) {
-    return folder.Write(
+bool WriteDeskSettings(const ProgramDir& dir, quint16 nReportPort, int nReceiveTimeout) {
+    return dir.Write(
         u"jovra.ini"_s,
         "[server]\naddress=127.0.0.1\nport=" + QByteArray::number(nReportPort) +
             "\nconnect_timeout=5\nreceive_timeout=" + QByteArray::number(nReceiveTimeout) + "\n");
 }
 
-CProgramLaunch::CProgramLaunch(const ProgramFolder& folder, const QString& strConfigHome)
-    : m_folder(folder), m_environment(QProcessEnvironment::systemEnvironment()) {
+CProgramLaunch::CProgramLaunch(const ProgramDir& dir)
+    : CProgramLaunch(dir.AppDir(), dir.ConfigHome()) {}
+
+CProgramLaunch::CProgramLaunch(const QString& strAppDir, const QString& strConfigHome)
+    : m_strAppDir(strAppDir), m_environment(QProcessEnvironment::systemEnvironment()) {
     static int s_nLaunches = 0;
+    m_strInstance =
+        u"Jovra_test_%1_%2"_s.arg(QCoreApplication::applicationPid()).arg(++s_nLaunches);
     m_environment.insert(u"QT_QPA_PLATFORM"_s, u"offscreen"_s);
     m_environment.remove(u"DISPLAY"_s);
     m_environment.remove(u"WAYLAND_DISPLAY"_s);
-    m_environment.insert(
-        u"JOVRA_INSTANCE"_s,
-        u"Jovra_e2e_%1_%2"_s.arg(QCoreApplication::applicationPid()).arg(++s_nLaunches));
+    m_environment.insert(u"JOVRA_INSTANCE"_s, m_strInstance);
     m_environment.insert(u"XDG_CONFIG_HOME"_s, strConfigHome);
 }
 
@@ -68,16 +75,21 @@ CProgramLaunch::~CProgramLaunch() {
     }
 }
 
+void CProgramLaunch::ShowOn(const QString& strDisplay) {
+    m_environment.insert(u"QT_QPA_PLATFORM"_s, u"xcb"_s);
+    m_environment.insert(u"DISPLAY"_s, strDisplay);
+}
+
 QProcess& CProgramLaunch::Start(const QString& strProgram, const QStringList& args) {
     m_processes.push_back(std::make_unique<QProcess>());
     QProcess& process = *m_processes.back();
     process.setProcessEnvironment(m_environment);
     process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    process.start(m_folder.FilePath(strProgram), args);
+    process.start(m_strAppDir + strProgram, args);
     process.waitForStarted();
     return process;
 }
 
 qint64 CProgramLaunch::RunningPid(const QString& strProgram) const {
-    return FindProcessByName(strProgram, m_folder.Path(), Qt::CaseSensitive);
+    return FindProcessByName(strProgram, m_strAppDir, Qt::CaseSensitive);
 }

@@ -1,4 +1,4 @@
-#include "tests/common/zip/ZipFixture.h"
+#include "tests/support/ZipFixture.h"
 
 #include <QDir>
 #include <QDirIterator>

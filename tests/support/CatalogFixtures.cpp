@@ -1,42 +1,14 @@
-#include "tests/support/CatalogDir.h"
+#include "tests/support/CatalogFixtures.h"
 
 #include "common/ini/ProfileFile.h"
 
-#include <QDir>
-#include <QFile>
 #include <gtest/gtest.h>
 
 using namespace Qt::StringLiterals;
 
-CatalogDir::CatalogDir() {
-    const QDir dir(m_dir.path());
-    for (const QString& strFolder : {u"GameTool"_s, u"GameIcon"_s, u"ToolIcon"_s})
-        dir.mkpath(strFolder);
-}
-
-void CatalogDir::Write(const QString& strRelative, const QByteArray& baText) const {
-    QFile file(Path(strRelative));
-    if (file.open(QIODevice::WriteOnly | QIODevice::Truncate))
-        file.write(baText);
-}
-
-QByteArray CatalogDir::Read(const QString& strRelative) const {
-    QFile file(Path(strRelative));
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-void CatalogDir::AddGameIcon(int nGameId) const {
-    Write(u"GameIcon/%1.png"_s.arg(nGameId), "png");
-}
-
-QString CatalogDir::Value(const QString& strRelative, const QString& strSection,
-                          const QString& strKey) const {
-    return ProfileFile(Path(strRelative)).GetString(strSection, strKey, u"<missing>"_s);
-}
-
-void ExpectValues(const CatalogDir& dir, const QString& strRelative,
+void ExpectValues(const ProgramDir& dir, const QString& strRelative,
                   std::span<const ProfileRow> rows) {
-    const ProfileFile file(dir.Path(strRelative));
+    const ProfileFile file(dir.FilePath(strRelative));
     for (const ProfileRow& row : rows) {
         EXPECT_EQ(file.GetString(QLatin1String(row.pszSection), QLatin1String(row.pszKey),
                                  u"<missing>"_s, 1000),

@@ -1,35 +1,14 @@
 #pragma once
 
 #include "desk/catalog/CGameTool.h"
+#include "tests/support/ProgramDir.h"
 
 #include <QByteArray>
 #include <QString>
-#include <QTemporaryDir>
 
 #include <initializer_list>
 #include <ostream>
 #include <span>
-
-// A program directory of its own for one test, with the catalog's folders and helpers to write
-// catalog files by hand and read back what the catalog wrote.
-class CatalogDir {
-public:
-    CatalogDir();
-
-    QString AppDir() const { return m_dir.path() + u'/'; }
-    QString Path(const QString& strRelative) const { return AppDir() + strRelative; }
-
-    void Write(const QString& strRelative, const QByteArray& baText) const;
-    QByteArray Read(const QString& strRelative) const;
-    void AddGameIcon(int nGameId) const;
-
-    // The stored value, or "<missing>".
-    QString Value(const QString& strRelative, const QString& strSection,
-                  const QString& strKey) const;
-
-private:
-    QTemporaryDir m_dir;
-};
 
 // Text of a tool catalog file with the given index section; each entry is (id, type, installed)
 // and gets a title "T<id>".
@@ -46,7 +25,7 @@ struct ProfileRow {
     const char* pszKey;
     QString strValue;
 };
-void ExpectValues(const CatalogDir& dir, const QString& strRelative,
+void ExpectValues(const ProgramDir& dir, const QString& strRelative,
                   std::span<const ProfileRow> rows);
 
 // A tool record as synchronisation builds one.
