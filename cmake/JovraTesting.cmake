@@ -7,7 +7,7 @@ function(jovra_add_test name)
     cmake_parse_arguments(ARG "" "" "SOURCES;LIBS;LABELS" ${ARGN})
     add_executable(${name} ${ARG_SOURCES})
     set_target_properties(${name} PROPERTIES AUTOMOC ON)
-    target_link_libraries(${name} PRIVATE jovra_options jovra_test_main jovra_test_support
+    target_link_libraries(${name} PRIVATE jovra_options jovra_test_options jovra_test_main jovra_test_support
         ${ARG_LIBS} GTest::gtest GTest::gmock)
     gtest_discover_tests(${name}
         DISCOVERY_MODE PRE_TEST
@@ -23,10 +23,16 @@ function(jovra_add_test name)
 endfunction()
 
 # jovra_add_fuzz_test(<test name> <fuzzer name>)
-# Runs fuzz/run-fuzz for 30 s. All fuzzers share one clang build folder, so these run one at a time.
+# Runs fuzz/run-fuzz for 30 s. All fuzzers share one clang build folder, made once by the test
+# fuzz_build, so that the fuzzers can then run side by side.
 function(jovra_add_fuzz_test name fuzzer)
-    add_test(NAME ${name} COMMAND ${PROJECT_SOURCE_DIR}/fuzz/run-fuzz ${fuzzer} 30
+    add_test(NAME ${name} COMMAND ${PROJECT_SOURCE_DIR}/fuzz/run-fuzz --built ${fuzzer} 30
         ${PROJECT_BINARY_DIR}/fuzz)
-    # A cold build of the fuzz folder plus the run fits the time-out.
-    set_tests_properties(${name} PROPERTIES TIMEOUT 1200 LABELS fuzz RESOURCE_LOCK jovra_fuzz_build)
+    set_tests_properties(${name} PROPERTIES
+        TIMEOUT 300 LABELS fuzz FIXTURES_REQUIRED jovra_fuzz_built)
 endfunction()
+
+add_test(NAME fuzz_build
+    COMMAND ${PROJECT_SOURCE_DIR}/fuzz/run-fuzz --build-all ${PROJECT_BINARY_DIR}/fuzz)
+set_tests_properties(fuzz_build PROPERTIES
+    TIMEOUT 1200 LABELS fuzz FIXTURES_SETUP jovra_fuzz_built)

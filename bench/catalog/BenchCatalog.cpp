@@ -9,7 +9,7 @@
 
 using namespace Qt::StringLiterals;
 
-CGameTool MakeTool(int nId, int nGameId, int nTime) {
+CGameTool MakeGameTool(int nId, int nGameId, int nTime) {
     CGameTool tool;
     tool.m_nId = nId;
     tool.m_nGameId = nGameId;
@@ -42,10 +42,10 @@ BenchCatalog::BenchCatalog() {
         game.m_nTime = 1000;
         catalog.PutNetGame(game, 1000);
         for (int t = 0; t < TOOLS_PER_GAME; ++t)
-            catalog.PutTool(nGameId, MakeTool(10000 + g * TOOLS_PER_GAME + t, nGameId, 1000));
+            catalog.PutTool(nGameId, MakeGameTool(10000 + g * TOOLS_PER_GAME + t, nGameId, 1000));
     }
     for (int t = 0; t < GENERAL_TOOLS; ++t)
-        catalog.PutTool(0, MakeTool(30000 + t, 0, 1000));
+        catalog.PutTool(0, MakeGameTool(30000 + t, 0, 1000));
     for (int m = 0; m < MY_ENTRIES; ++m)
-        catalog.AddToMyList(MakeTool(10000 + m * 7, FIRST_GAME + m * 7 / TOOLS_PER_GAME, 1000));
+        catalog.AddToMyList(MakeGameTool(10000 + m * 7, FIRST_GAME + m * 7 / TOOLS_PER_GAME, 1000));
 }

@@ -12,7 +12,7 @@ constexpr int GENERAL_TOOLS = 1000;
 constexpr int MY_ENTRIES = 200;
 constexpr int FIRST_GAME = 1000;
 
-CGameTool MakeTool(int nId, int nGameId, int nTime);
+CGameTool MakeGameTool(int nId, int nGameId, int nTime);
 
 // Written once through the catalog itself into a temporary program directory.
 class BenchCatalog {

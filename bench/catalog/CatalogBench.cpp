@@ -52,7 +52,7 @@ void BM_PutToolsInBatch(benchmark::State& state) {
         {
             const CCatalogBatch batch(catalog);
             for (int i = 0; i < PUT_CALLS; ++i)
-                catalog.PutTool(FIRST_GAME, MakeTool(50000 + i, FIRST_GAME, ++nTime));
+                catalog.PutTool(FIRST_GAME, MakeGameTool(50000 + i, FIRST_GAME, ++nTime));
         }
     }
     if (ReadLastTime(bench.AppDir()) != quint32(nTime))
@@ -68,7 +68,7 @@ void BM_PutToolsOneByOne(benchmark::State& state) {
     int nTime = 2000;
     for (auto _ : state) {
         ++nTime;
-        catalog.PutTool(FIRST_GAME, MakeTool(50000 + nTime % PUT_CALLS, FIRST_GAME, nTime));
+        catalog.PutTool(FIRST_GAME, MakeGameTool(50000 + nTime % PUT_CALLS, FIRST_GAME, nTime));
     }
 }
 BENCHMARK(BM_PutToolsOneByOne)->Unit(benchmark::kMillisecond);

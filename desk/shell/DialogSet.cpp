@@ -14,20 +14,20 @@
 
 namespace {
 
-constexpr int BACKGROUND_PNG = 151;
-constexpr int OK_PNG = 152;
+constexpr int SET_BACKGROUND_PNG = 151;
+constexpr int SET_OK_PNG = 152;
 constexpr int CANCEL_PNG = 153;
 
 // The template's 8-point font at 96 dots per inch, in pixels like the rest of the skin.
-constexpr int FONT_PIXEL_SIZE = 11;
+constexpr int SET_FONT_PIXEL_SIZE = 11;
 
 } // namespace
 
 CDialogSet::CDialogSet(const QString& strAppDir)
-    : m_strAppDir(strAppDir), m_imgBackground(LoadPngResource(BACKGROUND_PNG)) {
+    : m_strAppDir(strAppDir), m_imgBackground(LoadPngResource(SET_BACKGROUND_PNG)) {
     setAttribute(Qt::WA_DeleteOnClose);
     QFont font = this->font();
-    font.setPixelSize(FONT_PIXEL_SIZE);
+    font.setPixelSize(SET_FONT_PIXEL_SIZE);
     setFont(font);
     QPalette palette = this->palette();
     palette.setColor(QPalette::WindowText, Qt::black);
@@ -52,7 +52,7 @@ CDialogSet::CDialogSet(const QString& strAppDir)
     m_pAskUpdate = AddRadio(QStringLiteral("askUpdate"), QRect(119, 146, 10, 10), pUpdateGroup);
     AddLabel(QStringLiteral("提示更新"), QRect(131, 146, 33, 8));
 
-    PngButton* pOk = AddButton(QStringLiteral("ok"), QRect(53, 176, 28, 14), OK_PNG);
+    PngButton* pOk = AddButton(QStringLiteral("ok"), QRect(53, 176, 28, 14), SET_OK_PNG);
     PngButton* pCancel = AddButton(QStringLiteral("cancel"), QRect(141, 176, 25, 14), CANCEL_PNG);
     connect(pOk, &PngButton::clicked, this, &CDialogSet::OnOk);
     connect(pCancel, &PngButton::clicked, this, &CDialogSet::close);

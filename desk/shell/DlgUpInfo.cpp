@@ -9,9 +9,9 @@
 
 namespace {
 
-constexpr int BACKGROUND_PNG = 166;
-constexpr int CLOSE_PNG = 131;
-constexpr int OK_PNG = 152;
+constexpr int UPINFO_BACKGROUND_PNG = 166;
+constexpr int UPINFO_CLOSE_PNG = 131;
+constexpr int UPINFO_OK_PNG = 152;
 
 const QRect TITLE_RECT(QPoint(38, 10), QPoint(199, 24));
 const QRect MESSAGE_RECT(QPoint(30, 110), QPoint(329, 139));
@@ -20,7 +20,7 @@ const QRect THANKS_RECT(QPoint(30, 130), QPoint(329, 199));
 } // namespace
 
 CDlgUpInfo::CDlgUpInfo(QWidget* pParent)
-    : QDialog(pParent), m_imgBackground(LoadPngResource(BACKGROUND_PNG)) {
+    : QDialog(pParent), m_imgBackground(LoadPngResource(UPINFO_BACKGROUND_PNG)) {
     setGeometry(0, 0, 360, 200);
     move(screen()->availableGeometry().center() - rect().center());
     new CSkinFrame(this);
@@ -30,8 +30,8 @@ CDlgUpInfo::CDlgUpInfo(QWidget* pParent)
         int nImage;
         QRect rcPlace;
     } buttons[] = {
-        {"close", CLOSE_PNG, QRect(335, 8, 20, 20)},
-        {"ok", OK_PNG, QRect(280, 165, 100, 20)},
+        {"close", UPINFO_CLOSE_PNG, QRect(335, 8, 20, 20)},
+        {"ok", UPINFO_OK_PNG, QRect(280, 165, 100, 20)},
     };
     for (const auto& place : buttons) {
         auto* pButton = new PngButton(this);

@@ -14,7 +14,7 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-constexpr int kWaitMs = 30000;
+constexpr int kProgramWaitMs = 30000;
 // The desktop tries again every 20 s while its start-up report is unanswered.
 constexpr int kRetryWaitMs = 60000;
 
@@ -35,7 +35,7 @@ protected:
     // ends.
     bool SecondStartEnds() {
         QProcess& second = m_launch.Start(u"Jovra_desk"_s);
-        return second.waitForFinished(kWaitMs) && second.exitStatus() == QProcess::NormalExit &&
+        return second.waitForFinished(kProgramWaitMs) && second.exitStatus() == QProcess::NormalExit &&
                second.exitCode() == 0;
     }
 
@@ -50,7 +50,7 @@ TEST_F(ProgramJourneyTest, FirstStartIsReportedAndFillsTheCatalogs) {
     ASSERT_TRUE(WriteDeskSettings(m_folder, server.ReportPort()));
 
     QProcess& desktop = m_launch.Start(u"Jovra_desk"_s);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return Synced(u"1700000400"_s); }, kWaitMs));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return Synced(u"1700000400"_s); }, kProgramWaitMs));
 
     const QList<QJsonObject> startups = RequestLines(server, u"startup"_s);
     ASSERT_EQ(startups.size(), 1);
@@ -78,7 +78,7 @@ TEST_F(ProgramJourneyTest, ServerComingUpLaterIsReachedByTheRetry) {
     ASSERT_TRUE(WriteDeskSettings(m_folder, nPort));
 
     QProcess& desktop = m_launch.Start(u"Jovra_desk"_s);
-    ASSERT_TRUE(refusing.waitForNewConnection(kWaitMs));
+    ASSERT_TRUE(refusing.waitForNewConnection(kProgramWaitMs));
     delete refusing.nextPendingConnection();
     refusing.close();
 
@@ -87,12 +87,12 @@ TEST_F(ProgramJourneyTest, ServerComingUpLaterIsReachedByTheRetry) {
     server.start(QStringLiteral(JOVRA_SERVER_PROGRAM),
                  {u"--catalog"_s, catalog.Path(), u"--report-port"_s, QString::number(nPort),
                   u"--http-port"_s, u"0"_s, u"--log"_s, strLog});
-    ASSERT_TRUE(server.waitForStarted(kWaitMs));
+    ASSERT_TRUE(server.waitForStarted(kProgramWaitMs));
     const bool bReported = QTest::qWaitFor(
         [&] { return !RequestLines(strLog, u"startup"_s).isEmpty() && Synced(u"1700000400"_s); },
         kRetryWaitMs);
     server.terminate();
-    server.waitForFinished(kWaitMs);
+    server.waitForFinished(kProgramWaitMs);
     ASSERT_TRUE(bReported);
     EXPECT_EQ(RequestLines(strLog, u"startup"_s).size(), 1);
     EXPECT_EQ(Value(u"gamecfg.dat"_s, u"NETGAME"_s, u"SIZE"_s), u"12");
@@ -135,7 +135,7 @@ TEST_F(ProgramJourneyTest, UpdateHandsOverAndTheNewDesktopReportsTheUpgrade) {
 
     QProcess& desktop = m_launch.Start(u"Jovra_desk"_s);
     const qint64 nOldPid = desktop.processId();
-    ASSERT_TRUE(desktop.waitForFinished(kWaitMs));
+    ASSERT_TRUE(desktop.waitForFinished(kProgramWaitMs));
 
     auto fnNewDesktop = [&] {
         const qint64 nPid = m_launch.RunningPid(u"Jovra_desk"_s);

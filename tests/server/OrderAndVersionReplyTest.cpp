@@ -9,7 +9,7 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-const QString kGbk = u"GBK"_s;
+const QString kGbkName = u"GBK"_s;
 
 QStringList Fields(const QString& strText) {
     return SplitFields(strText, DC1);
@@ -41,7 +41,7 @@ TEST(OrderReplyTest, MergesTheChangesNewerThanTheStamp) {
          {u"^9"_s, u"0"_s, u"0"_s, u"1"_s, u""_s, u"300"_s}},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(Fields(BuildOrderReply(c.changes, c.nPxTime, kGbk, 512).strText), c.expected)
+        EXPECT_EQ(Fields(BuildOrderReply(c.changes, c.nPxTime, kGbkName, 512).strText), c.expected)
             << c.pszWhat;
 }
 
@@ -49,7 +49,7 @@ TEST(OrderReplyTest, KeepsWithinFiftyMovesAndTheReplyLimit) {
     OrderChange many{10, {}};
     for (int i = 1; i <= 60; ++i)
         many.moves << OrderMove{1000 + i, i};
-    const OrderReply fifty = BuildOrderReply({many}, 0, kGbk, 512);
+    const OrderReply fifty = BuildOrderReply({many}, 0, kGbkName, 512);
     EXPECT_EQ(fifty.nMoves, 50);
     EXPECT_EQ(fifty.nDropped, 10);
     EXPECT_EQ(Fields(fifty.strText)[4].split(u'|').size(), 50);
@@ -57,8 +57,8 @@ TEST(OrderReplyTest, KeepsWithinFiftyMovesAndTheReplyLimit) {
     OrderChange wide{10, {}};
     for (int i = 1; i <= 50; ++i)
         wide.moves << OrderMove{123456700 + i, i};
-    const OrderReply cut = BuildOrderReply({wide}, 0, kGbk, 512);
-    EXPECT_LT(ToCodePage(cut.strText, kGbk).size(), 512);
+    const OrderReply cut = BuildOrderReply({wide}, 0, kGbkName, 512);
+    EXPECT_LT(ToCodePage(cut.strText, kGbkName).size(), 512);
     EXPECT_GT(cut.nDropped, 0);
     EXPECT_EQ(Fields(cut.strText)[4].split(u'|').size(), cut.nMoves);
 }
@@ -92,7 +92,7 @@ TEST(VersionReplyTest, AnnouncesAClientWithALaterSerTime) {
     };
     for (const auto& c : cases)
         EXPECT_EQ(
-            Fields(BuildVersionReply(c.client, c.strSent, u"http://h:1"_s, kGbk, 512).strText),
+            Fields(BuildVersionReply(c.client, c.strSent, u"http://h:1"_s, kGbkName, 512).strText),
             c.expected)
             << c.strSent.toStdString();
 }

@@ -13,7 +13,7 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-constexpr int KEYS_PER_WRITER = 100;
+constexpr int KEYS_PER_SET_WRITER = 100;
 
 ProfileEdit SetKey(const QString& strPath, const QString& strKey, const QString& strValue) {
     return {strPath, [=](ProfileFile& file) { file.SetString(u"shared"_s, strKey, strValue); }};
@@ -29,8 +29,8 @@ QStringList Leftovers(const QString& strFolder, const QStringList& targets) {
     return leftovers;
 }
 
-void WriteKeys(const QStringList& paths, const QString& strPrefix, bool* pbAllSaved) {
-    for (int i = 0; i < KEYS_PER_WRITER; ++i) {
+void WriteKeysToSet(const QStringList& paths, const QString& strPrefix, bool* pbAllSaved) {
+    for (int i = 0; i < KEYS_PER_SET_WRITER; ++i) {
         std::vector<ProfileEdit> edits;
         for (const QString& strPath : paths)
             edits.push_back(SetKey(strPath, strPrefix + QString::number(i), u"v%1"_s.arg(i)));
@@ -147,21 +147,21 @@ TEST(ProfileFileSetConcurrency, SetsInOppositeOrderLoseNoKey) {
     const QString strSecond = dir.filePath(u"b.ini"_s);
     bool bForward = true;
     bool bBackward = true;
-    std::thread forward(WriteKeys, QStringList{strFirst, strSecond}, u"f"_s, &bForward);
-    std::thread backward(WriteKeys, QStringList{strSecond, strFirst}, u"b"_s, &bBackward);
+    std::thread forward(WriteKeysToSet, QStringList{strFirst, strSecond}, u"f"_s, &bForward);
+    std::thread backward(WriteKeysToSet, QStringList{strSecond, strFirst}, u"b"_s, &bBackward);
     forward.join();
     backward.join();
     EXPECT_TRUE(bForward);
     EXPECT_TRUE(bBackward);
-    ExpectAllKeys(strFirst, {u"f"_s, u"b"_s}, KEYS_PER_WRITER);
-    ExpectAllKeys(strSecond, {u"f"_s, u"b"_s}, KEYS_PER_WRITER);
+    ExpectAllKeys(strFirst, {u"f"_s, u"b"_s}, KEYS_PER_SET_WRITER);
+    ExpectAllKeys(strSecond, {u"f"_s, u"b"_s}, KEYS_PER_SET_WRITER);
 }
 
 TEST(ProfileFileSetConcurrency, AnotherProcessLosesNoKey) {
     QTemporaryDir dir;
     // Enough files for one flush of the whole set, each written by both processes.
     QStringList paths;
-    QStringList args = {u"0"_s, u"p"_s, QString::number(KEYS_PER_WRITER)};
+    QStringList args = {u"0"_s, u"p"_s, QString::number(KEYS_PER_SET_WRITER)};
     for (int i = 0; i < 6; ++i) {
         paths << dir.filePath(u"f%1.ini"_s.arg(i));
         args << dir.path() + u"//f%1.ini"_s.arg(5 - i);
@@ -170,13 +170,13 @@ TEST(ProfileFileSetConcurrency, AnotherProcessLosesNoKey) {
     QProcess* pWriter = StartSetWriter(&owner, args);
     ASSERT_TRUE(pWriter->waitForStarted());
     bool bAllSaved = true;
-    WriteKeys(paths, u"t"_s, &bAllSaved);
+    WriteKeysToSet(paths, u"t"_s, &bAllSaved);
     ASSERT_TRUE(pWriter->waitForFinished(120000));
     EXPECT_EQ(pWriter->exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(pWriter->exitCode(), 0);
     EXPECT_TRUE(bAllSaved);
     for (const QString& strPath : paths)
-        ExpectAllKeys(strPath, {u"p"_s, u"t"_s}, KEYS_PER_WRITER);
+        ExpectAllKeys(strPath, {u"p"_s, u"t"_s}, KEYS_PER_SET_WRITER);
 }
 
 } // namespace

@@ -58,7 +58,7 @@ QByteArray RandomBytes(int nSize) {
     return bytes;
 }
 
-FixtureEntry Entry(const QByteArray& name, const QByteArray& data, int nMethod = 8) {
+FixtureEntry ReaderEntry(const QByteArray& name, const QByteArray& data, int nMethod = 8) {
     FixtureEntry entry;
     entry.name = name;
     entry.data = data;
@@ -78,7 +78,7 @@ QByteArray UtField(quint8 nFlags, const QList<qint32>& times) {
 }
 
 TEST_F(ZipReaderTest, CountRecordAndIndexRange) {
-    auto pReader = OpenArchive(u"t"_s, {Entry("a.txt", "a"), Entry("b.txt", "b")});
+    auto pReader = OpenArchive(u"t"_s, {ReaderEntry("a.txt", "a"), ReaderEntry("b.txt", "b")});
     ASSERT_TRUE(pReader);
     ZipEntryInfo info;
     info.m_strName = u"stale"_s;
@@ -106,7 +106,7 @@ TEST_F(ZipReaderTest, SecondGetEntryOfSameIndexIsNotReadAgain) {
     // Enough data between the first local header and the central directory that a fresh read of
     // the header cannot come from a buffer filled by the directory read.
     const QString strZip = Path(u"cache.zip"_s);
-    ASSERT_TRUE(WriteZip(strZip, {Entry("big.bin", RandomBytes(64 * 1024), 0), Entry("b", "b")}));
+    ASSERT_TRUE(WriteZip(strZip, {ReaderEntry("big.bin", RandomBytes(64 * 1024), 0), ReaderEntry("b", "b")}));
     auto pReader = ZipReader::Open(strZip);
     ASSERT_TRUE(pReader);
     ZipEntryInfo first;
@@ -150,7 +150,7 @@ TEST_F(ZipReaderTest, AttributesAndPermissionsFollowTheHost) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.pszName);
-        FixtureEntry entry = Entry(c.pszName, "data");
+        FixtureEntry entry = ReaderEntry(c.pszName, "data");
         entry.nVersionMadeBy = c.nVersionMadeBy;
         entry.nExternal = c.nExternal;
         auto pReader = OpenArchive(QString::fromLatin1(c.pszName), {entry});
@@ -253,7 +253,7 @@ TEST_F(ZipReaderTest, TimesComeFromTheExtendedTimestampElseFromLocalDosTime) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.pszName);
-        FixtureEntry entry = Entry(c.pszName, "data");
+        FixtureEntry entry = ReaderEntry(c.pszName, "data");
         entry.localExtra = c.extra;
         auto pReader = OpenArchive(QString::fromLatin1(c.pszName), {entry});
         ASSERT_TRUE(pReader);
@@ -315,7 +315,7 @@ TEST_F(ZipReaderTest, FaultsGiveTheirResultCodeAndLeaveNoFile) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.pszName);
         auto pReader = OpenArchive(QString::fromLatin1(c.pszName),
-                                   {Entry("x.txt", Text(300), c.nMethod)}, c.damage);
+                                   {ReaderEntry("x.txt", Text(300), c.nMethod)}, c.damage);
         ASSERT_TRUE(pReader);
         ZipEntryInfo info;
         EXPECT_EQ(pReader->GetEntry(0, info), c.nGetEntry);
@@ -346,7 +346,7 @@ TEST_F(ZipReaderTest, OverlongNamesAndPathsAreRefused) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.pszName);
-        auto pReader = OpenArchive(u"t"_s, {Entry(c.name, "x")});
+        auto pReader = OpenArchive(u"t"_s, {ReaderEntry(c.name, "x")});
         ASSERT_TRUE(pReader);
         ZipEntryInfo info;
         EXPECT_EQ(pReader->GetEntry(0, info), c.nGetEntry);
@@ -354,7 +354,7 @@ TEST_F(ZipReaderTest, OverlongNamesAndPathsAreRefused) {
         EXPECT_EQ(QFileInfo::exists(strBase + QString::fromLatin1(c.name)), c.nExtract == ZR_OK);
         QDir(Path(u"t"_s)).removeRecursively();
     }
-    auto pReader = OpenArchive(u"t"_s, {Entry("x", "x")});
+    auto pReader = OpenArchive(u"t"_s, {ReaderEntry("x", "x")});
     ASSERT_TRUE(pReader);
     EXPECT_EQ(pReader->SetBaseFolder(QString(259, u'b')), ZR_ARGUMENT);
     EXPECT_EQ(pReader->SetBaseFolder(QString()), ZR_ARGUMENT);
@@ -363,8 +363,8 @@ TEST_F(ZipReaderTest, OverlongNamesAndPathsAreRefused) {
 
 TEST_F(ZipReaderTest, NamesDecodeAsGbkUnlessFlaggedUtf8) {
     const QString strHello = QString::fromUtf8("\xe4\xbd\xa0\xe5\xa5\xbd.txt");
-    FixtureEntry gbk = Entry("\xc4\xe3\xba\xc3.txt", "gbk");
-    FixtureEntry utf8 = Entry("\xe4\xbd\xa0\xe5\xa5\xbd.txt", "utf8");
+    FixtureEntry gbk = ReaderEntry("\xc4\xe3\xba\xc3.txt", "gbk");
+    FixtureEntry utf8 = ReaderEntry("\xe4\xbd\xa0\xe5\xa5\xbd.txt", "utf8");
     utf8.nFlags = 0x800;
     struct Case {
         const char* pszName;

@@ -19,7 +19,7 @@ using namespace std::chrono_literals;
 
 namespace {
 
-constexpr int kWaitMs = 10000;
+constexpr int kRunnerWaitMs = 10000;
 
 // Messages that reached a window, kept apart from it so they can be read after it is gone.
 struct CDelivered {
@@ -74,7 +74,7 @@ struct CStepLog {
 };
 
 bool WaitFor(const std::function<bool()>& fnDone) {
-    return QTest::qWaitFor(fnDone, kWaitMs);
+    return QTest::qWaitFor(fnDone, kRunnerWaitMs);
 }
 
 TEST(ServerLinkRunner, RunsTheThreeStepsInOrderAndReachesTheWindow) {
@@ -142,7 +142,7 @@ TEST(ServerLinkRunner, StopCancelsADownloadInProgress) {
     };
     auto pRunner = std::make_unique<CServerLinkRunner>(&window, steps, CServerLinkPauses{1h, 1h});
     ASSERT_TRUE(pRunner->Start());
-    ASSERT_TRUE(server.waitForNewConnection(kWaitMs));
+    ASSERT_TRUE(server.waitForNewConnection(kRunnerWaitMs));
 
     pRunner.reset();
     EXPECT_TRUE(WaitFor([&] { return pLog->bEnded.load(); }));
