@@ -1,35 +1,11 @@
 #include "update/DesktopProcess.h"
-#include "tests/update/StandIn.h"
-
-#include <QProcess>
+#include "tests/support/StandIn.h"
 
 #include <gtest/gtest.h>
 
 using namespace Qt::StringLiterals;
 
 namespace {
-
-// A stand-in started under strName from its folder, waiting to be ended.
-class RunningStandIn {
-public:
-    RunningStandIn(const ProgramDir& folder, const QString& strName) {
-        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        environment.insert(u"JOVRA_STAND_IN_WAIT"_s, u"1"_s);
-        m_process.setProcessEnvironment(environment);
-        if (InstallStandIn(folder, strName)) {
-            m_process.start(folder.FilePath(strName), {});
-            m_process.waitForStarted();
-        }
-    }
-    ~RunningStandIn() {
-        m_process.kill();
-        m_process.waitForFinished();
-    }
-    QProcess& Process() { return m_process; }
-
-private:
-    QProcess m_process;
-};
 
 TEST(DesktopProcessTest, FindsTheDesktopOfItsOwnDirectoryWhateverTheCase) {
     const struct {
@@ -48,7 +24,7 @@ TEST(DesktopProcessTest, FindsTheDesktopOfItsOwnDirectoryWhateverTheCase) {
         ProgramDir folder;
         ProgramDir other;
         RunningStandIn standIn(c.bSameDirectory ? folder : other, c.strFileName);
-        ASSERT_EQ(standIn.Process().state(), QProcess::Running);
+        ASSERT_TRUE(standIn.IsReady());
 
         const qint64 nFound = FindDesktopProcess(folder.AppDir());
         EXPECT_EQ(nFound, c.bFound ? standIn.Process().processId() : -1);

@@ -2,8 +2,8 @@
 #include "desk/serverlink/UpdateDescriptor.h"
 #include "tests/support/LocalHttpServer.h"
 #include "tests/support/ScriptedUserPrompts.h"
-#include "tests/update/ClientPackage.h"
-#include "tests/update/StandIn.h"
+#include "tests/support/ClientPackage.h"
+#include "tests/support/StandIn.h"
 
 #include <QLabel>
 #include <QProgressBar>

@@ -4,8 +4,8 @@
 #include "tests/support/LocalHttpServer.h"
 #include "tests/support/ScriptedUserPrompts.h"
 #include "tests/support/ServerHarness.h"
-#include "tests/update/ClientPackage.h"
-#include "tests/update/StandIn.h"
+#include "tests/support/ClientPackage.h"
+#include "tests/support/StandIn.h"
 #include "update/PackageName.h"
 
 #include <gtest/gtest.h>

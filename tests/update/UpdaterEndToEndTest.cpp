@@ -3,8 +3,8 @@
 #include "desk/serverlink/ClientVersionCheck.h"
 #include "tests/support/ScriptedUserPrompts.h"
 #include "tests/support/ServerHarness.h"
-#include "tests/update/ClientPackage.h"
-#include "tests/update/StandIn.h"
+#include "tests/support/ClientPackage.h"
+#include "tests/support/StandIn.h"
 
 #include <QFile>
 #include <QProcess>

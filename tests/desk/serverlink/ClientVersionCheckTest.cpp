@@ -12,7 +12,7 @@
 #include "tests/support/ScriptedUserPrompts.h"
 #include "tests/support/ServerHarness.h"
 #include "tests/support/ServerLogs.h"
-#include "tests/update/StandIn.h"
+#include "tests/support/StandIn.h"
 
 #include <QApplication>
 #include <QJsonObject>

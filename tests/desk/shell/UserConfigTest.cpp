@@ -1,10 +1,9 @@
 #include "desk/shell/UserConfig.h"
 
 #include "tests/support/SettingsFixture.h"
+#include "tests/support/StandIn.h"
 
 #include <QProcess>
-
-#include <list>
 
 namespace {
 
@@ -57,46 +56,23 @@ TEST_F(UserConfigTest, ReadUserFlagIsOnExactlyForOneWithinTheReadLength) {
     EXPECT_FALSE(ReadUserFlag(m_strAppDir, USERCFG_KEY_EXIT));
 }
 
-// Copies of a program that waits to be ended, started from the program directory.
-class StopRunningUpdaterTest : public CSettingsFixture {
-protected:
-    void TearDown() override {
-        for (QProcess& process : m_processes) {
-            process.kill();
-            process.waitForFinished();
-        }
-        CSettingsFixture::TearDown();
-    }
-
-    QProcess& Start(const QString& strFolder, const QString& strName) {
-        QProcess& process = m_processes.emplace_back();
-        const QString strProgram = strFolder + strName;
-        if (QFile::copy(QStringLiteral(UPDATER_STAND_IN), strProgram)) {
-            process.start(strProgram, {});
-            process.waitForReadyRead(10000);
-        }
-        return process;
-    }
-
-    std::list<QProcess> m_processes;
-};
+using StopRunningUpdaterTest = CSettingsFixture;
 
 TEST_F(StopRunningUpdaterTest, EndsOnlyTheUpdaterOfThisProgramDirectory) {
-    const QString strOtherDir = m_dir.OutsidePath(QStringLiteral("other")) + u'/';
-    ASSERT_TRUE(QDir().mkpath(strOtherDir));
-    QProcess& updater = Start(m_strAppDir, QStringLiteral("Jv_Update"));
-    QProcess& otherCase = Start(m_strAppDir, QStringLiteral("jv_update"));
-    QProcess& otherInstallation = Start(strOtherDir, QStringLiteral("Jv_Update"));
-    for (QProcess* pProcess : {&updater, &otherCase, &otherInstallation})
-        ASSERT_EQ(pProcess->readLine().trimmed(), "ready");
+    ProgramDir otherDir;
+    RunningStandIn updater(m_dir, QStringLiteral("Jv_Update"));
+    RunningStandIn otherCase(m_dir, QStringLiteral("jv_update"));
+    RunningStandIn otherInstallation(otherDir, QStringLiteral("Jv_Update"));
+    for (const RunningStandIn* pStandIn : {&updater, &otherCase, &otherInstallation})
+        ASSERT_TRUE(pStandIn->IsReady());
 
     StopRunningUpdater(m_strAppDir);
-    EXPECT_TRUE(updater.waitForFinished(10000));
-    EXPECT_EQ(otherCase.state(), QProcess::Running);
-    EXPECT_EQ(otherInstallation.state(), QProcess::Running);
+    EXPECT_TRUE(updater.Process().waitForFinished(10000));
+    EXPECT_EQ(otherCase.Process().state(), QProcess::Running);
+    EXPECT_EQ(otherInstallation.Process().state(), QProcess::Running);
 
     StopRunningUpdater(m_strAppDir); // nothing left to end
-    EXPECT_EQ(otherCase.state(), QProcess::Running);
+    EXPECT_EQ(otherCase.Process().state(), QProcess::Running);
 }
 
 } // namespace

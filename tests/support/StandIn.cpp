@@ -1,4 +1,4 @@
-#include "tests/update/StandIn.h"
+#include "tests/support/StandIn.h"
 
 #include <QFile>
 #include <QTest>
@@ -26,6 +26,21 @@ QList<QStringList> StandInStarts(const ProgramDir& dir, const QString& strName) 
 QByteArray StandInBytes() {
     QFile file(QStringLiteral(PROGRAM_STAND_IN));
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+RunningStandIn::RunningStandIn(const ProgramDir& folder, const QString& strName) {
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(u"JOVRA_STAND_IN_WAIT"_s, u"1"_s);
+    m_process.setProcessEnvironment(environment);
+    if (InstallStandIn(folder, strName)) {
+        m_process.start(folder.FilePath(strName), {});
+        m_bReady = m_process.waitForReadyRead(10000) && m_process.readLine().trimmed() == "ready";
+    }
+}
+
+RunningStandIn::~RunningStandIn() {
+    m_process.kill();
+    m_process.waitForFinished();
 }
 
 bool WaitUntil(const std::function<bool()>& fnDone, int nTimeoutMs) {

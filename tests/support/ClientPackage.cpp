@@ -1,7 +1,7 @@
-#include "tests/update/ClientPackage.h"
+#include "tests/support/ClientPackage.h"
 
 #include "common/ini/ProfileFunctions.h"
-#include "tests/update/StandIn.h"
+#include "tests/support/StandIn.h"
 
 #include <QTemporaryDir>
 
