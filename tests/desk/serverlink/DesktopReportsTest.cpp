@@ -45,15 +45,11 @@ protected:
 
 TEST_F(DesktopReportsTest, AnsweredStartupReportStopsTheRetries) {
     ScriptedUserPrompts prompts;
-    CJovraDlgContext context;
-    context.m_strAppDir = m_strAppDir;
-    context.m_pPrompts = &prompts;
+    CJovraDlgContext context = QuietContext(prompts);
     context.m_settings.m_nServerPort = m_server.ReportPort();
     context.m_serverLinkSteps.m_fnSendStartupReport =
         StartupReportStep(m_strAppDir, ReportServerSettingsOf(context.m_settings));
-    context.m_serverLinkPauses = {0ms, 0ms};
     context.m_retryReportInterval = 50ms;
-    context.m_fnTrayAvailable = [] { return false; };
     CJovraDlg dlg(context);
     dlg.InitDialog();
 

@@ -11,7 +11,6 @@
 #include <QTest>
 
 using namespace Qt::StringLiterals;
-using namespace std::chrono_literals;
 
 namespace {
 
@@ -86,13 +85,8 @@ void EntriesFixture::TearDown() {
 }
 
 std::unique_ptr<CJovraDlg> EntriesFixture::Open() {
-    CJovraDlgContext context;
-    context.m_strAppDir = m_strAppDir;
-    context.m_pPrompts = &m_prompts;
+    CJovraDlgContext context = QuietContext(m_prompts);
     context.m_settings.m_nServerPort = m_reportServer.Port();
-    context.m_serverLinkPauses = {0ms, 0ms};
-    context.m_retryReportInterval = 1h;
-    context.m_fnTrayAvailable = [] { return false; };
     context.m_fnOpenWebPopup = [this](int nType, const QString& strTitle, const QString& strUrl,
                                       quint32 nEntryId, QObject*) -> QWidget* {
         m_popups.append({nType, strTitle, strUrl, nEntryId});

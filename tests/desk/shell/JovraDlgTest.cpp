@@ -131,11 +131,7 @@ private:
 class JovraDlgTest : public CSettingsFixture {
 protected:
     CJovraDlgContext Context(bool bTrayAvailable = false) {
-        CJovraDlgContext context;
-        context.m_strAppDir = m_strAppDir;
-        context.m_pPrompts = &m_prompts;
-        context.m_serverLinkPauses = {0ms, 0ms};
-        context.m_retryReportInterval = 1h;
+        CJovraDlgContext context = QuietContext(m_prompts);
         context.m_fnTrayAvailable = [bTrayAvailable] { return bTrayAvailable; };
         return context;
     }

@@ -16,8 +16,6 @@
 #include <memory>
 #include <vector>
 
-using namespace std::chrono_literals;
-
 namespace {
 
 // A catalog file whose entries have the ids nFirstId onwards, titled by a letter and the id.
@@ -54,13 +52,7 @@ protected:
     }
 
     std::unique_ptr<CJovraDlg> Open() {
-        CJovraDlgContext context;
-        context.m_strAppDir = m_strAppDir;
-        context.m_pPrompts = &m_prompts;
-        context.m_serverLinkPauses = {0ms, 0ms};
-        context.m_retryReportInterval = 1h;
-        context.m_fnTrayAvailable = [] { return false; };
-        auto pDlg = std::make_unique<CJovraDlg>(context);
+        auto pDlg = std::make_unique<CJovraDlg>(QuietContext(m_prompts));
         pDlg->InitDialog();
         pDlg->show();
         EXPECT_TRUE(QTest::qWaitForWindowExposed(pDlg.get()));

@@ -14,7 +14,6 @@
 #include <gtest/gtest.h>
 
 using namespace Qt::StringLiterals;
-using namespace std::chrono_literals;
 
 namespace {
 
@@ -40,13 +39,8 @@ protected:
 TEST_F(FeedbackReportTest, TileFeedbackAndToolRunReachTheServerWithTheirFields) {
     ASSERT_TRUE(m_server.Start());
     ScriptedUserPrompts prompts;
-    CJovraDlgContext context;
-    context.m_strAppDir = m_strAppDir;
-    context.m_pPrompts = &prompts;
+    CJovraDlgContext context = QuietContext(prompts);
     context.m_settings.m_nServerPort = m_server.ReportPort();
-    context.m_serverLinkPauses = {0ms, 0ms};
-    context.m_retryReportInterval = 1h;
-    context.m_fnTrayAvailable = [] { return false; };
     context.m_fnAskFeedback = &AskFeedback;
     CJovraDlg dlg(context);
     dlg.InitDialog();
