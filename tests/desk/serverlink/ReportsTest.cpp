@@ -2,12 +2,9 @@
 #include "desk/serverlink/ReportThreads.h"
 #include "desk/serverlink/StartupReport.h"
 #include "desk/shell/UserConfig.h"
+#include "tests/support/ProgramDir.h"
 #include "tests/support/ReportCaptureServer.h"
 #include "tests/support/ReportFixtures.h"
-
-#include <QDir>
-#include <QFile>
-#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -54,16 +51,12 @@ private:
 
 class StartupReportTest : public ::testing::Test {
 protected:
-    // A fresh program directory, with usercfg.dat holding these lines of section "system".
-    QString ProgramDirectory(const QString& strName, const std::optional<QByteArray>& baSystem) {
-        const QString strDir = m_tempDir.filePath(strName) + u'/';
-        EXPECT_TRUE(QDir().mkpath(strDir));
-        if (baSystem) {
-            QFile file(UserConfigPath(strDir));
-            EXPECT_TRUE(file.open(QIODevice::WriteOnly));
-            file.write("[system]\n" + *baSystem);
-        }
-        return strDir;
+    // The program directory of the test, with usercfg.dat holding these lines of section "system".
+    static QString ProgramDirectory(const ProgramDir& dir,
+                                    const std::optional<QByteArray>& baSystem) {
+        if (baSystem)
+            EXPECT_TRUE(dir.Write(u"usercfg.dat"_s, "[system]\n" + *baSystem));
+        return dir.AppDir();
     }
 
     static QString FirstStart(const QString& strDir) {
@@ -79,8 +72,6 @@ protected:
         const QList<QByteArray> requests = server.WaitForRequests(1);
         return requests.value(0);
     }
-
-    QTemporaryDir m_tempDir;
 };
 
 TEST_F(StartupReportTest, FlagAcknowledgementAndStoredKeyFollowTheFirstStartRule) {
@@ -102,7 +93,8 @@ TEST_F(StartupReportTest, FlagAcknowledgementAndStoredKeyFollowTheFirstStartRule
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.pszName);
-        const QString strDir = ProgramDirectory(QString::fromLatin1(c.pszName), c.baSystem);
+        const ProgramDir dir;
+        const QString strDir = ProgramDirectory(dir, c.baSystem);
         bool bAcked = !c.bAcked;
         EXPECT_EQ(Report(strDir, c.reply, bAcked), StartupRequest(c.cFlag));
         EXPECT_EQ(bAcked, c.bAcked);
@@ -111,7 +103,8 @@ TEST_F(StartupReportTest, FlagAcknowledgementAndStoredKeyFollowTheFirstStartRule
 }
 
 TEST_F(StartupReportTest, FirstStartIsReportedUntilTheServerIsReachedThenNeverAgain) {
-    const QString strDir = ProgramDirectory(u"sequence"_s, "firststart=0\n");
+    const ProgramDir dir;
+    const QString strDir = ProgramDirectory(dir, "firststart=0\n");
     {
         const CRefusingPort refusing;
         ReportConnection connection(LocalReportServer(refusing.Port()), FixedIdentity());

@@ -1,25 +1,22 @@
 #include "desk/shell/DeskSettings.h"
 
-#include <QFile>
-#include <QTemporaryDir>
+#include "tests/support/ProgramDir.h"
+
 #include <gtest/gtest.h>
 
 namespace {
 
 class DeskSettingsTest : public ::testing::Test {
 protected:
-    void SetUp() override { ASSERT_TRUE(m_tempDir.isValid()); }
+    void SetUp() override { ASSERT_TRUE(m_dir.IsValid()); }
 
     CDeskSettings Load(const QByteArray& baIni) {
-        QFile file(m_tempDir.filePath(QStringLiteral("jovra.ini")));
-        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write(baIni);
-        file.close();
+        EXPECT_TRUE(m_dir.Write(QStringLiteral("jovra.ini"), baIni));
         return LoadDeskSettings(m_strAppDir);
     }
 
-    QTemporaryDir m_tempDir;
-    QString m_strAppDir = m_tempDir.path() + u'/';
+    ProgramDir m_dir;
+    QString m_strAppDir = m_dir.AppDir();
 };
 
 TEST_F(DeskSettingsTest, WithoutTheFileEverySettingPointsAtTheLocalServer) {
