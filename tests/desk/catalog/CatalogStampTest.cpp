@@ -98,13 +98,17 @@ TEST(CatalogBatch, WritesEachFileOnceAndTheStampAfterThem) {
     EXPECT_EQ(StoredLastTime(dir), u"140"_s);
 }
 
-// A tool file that cannot be written: a folder stands where it belongs.
-TEST(CatalogBatch, FailedWriteLeavesTheStampBehindUntilItSucceeds) {
-    const ProgramDir dir(ProgramDir::CatalogFolders);
+// Stamp 100 and game 1001, whose tool file cannot be written: a folder stands where it belongs.
+bool BlockToolFile(const ProgramDir& dir) {
     StoreLastTime(dir, "100");
     dir.Write(u"gamecfg.dat"_s, "[NETGAME]\nSIZE=1\n1=1001\n");
     dir.AddGameIcon(1001);
-    ASSERT_TRUE(QDir(dir.AppDir()).mkpath(u"GameTool/1001.dat"_s));
+    return QDir(dir.AppDir()).mkpath(u"GameTool/1001.dat"_s);
+}
+
+TEST(CatalogBatch, FailedWriteLeavesTheStampBehindUntilItSucceeds) {
+    const ProgramDir dir(ProgramDir::CatalogFolders);
+    ASSERT_TRUE(BlockToolFile(dir));
     CCatalog catalog(dir.AppDir());
     catalog.ReloadCatalog();
 
@@ -124,10 +128,7 @@ TEST(CatalogBatch, FailedWriteLeavesTheStampBehindUntilItSucceeds) {
 // them any more, a new run may.
 TEST(CatalogBatch, ReloadOverLostChangesHoldsTheStampForTheRun) {
     const ProgramDir dir(ProgramDir::CatalogFolders);
-    StoreLastTime(dir, "100");
-    dir.Write(u"gamecfg.dat"_s, "[NETGAME]\nSIZE=1\n1=1001\n");
-    dir.AddGameIcon(1001);
-    ASSERT_TRUE(QDir(dir.AppDir()).mkpath(u"GameTool/1001.dat"_s));
+    ASSERT_TRUE(BlockToolFile(dir));
     {
         CCatalog catalog(dir.AppDir());
         catalog.ReloadCatalog();
