@@ -1,6 +1,6 @@
 #include "update/UpdateDlg.h"
 
-#include "common/platform/PngResource.h"
+#include "desk/skin/PngResource.h"
 
 #include <QFrame>
 #include <QLabel>

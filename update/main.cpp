@@ -1,7 +1,7 @@
 #include "common/platform/ProgramDirectory.h"
 #include "common/platform/QtTranslation.h"
 #include "common/platform/gui/QtUserPrompts.h"
-#include "desk/shell/DeskSettings.h"
+#include "desk/settings/DeskSettings.h"
 #include "update/UpdateApp.h"
 
 #include <QApplication>

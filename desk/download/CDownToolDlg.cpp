@@ -1,11 +1,11 @@
 #include "desk/download/CDownToolDlg.h"
 
-#include "common/platform/PngResource.h"
 #include "desk/download/ProgressBar.h"
 #include "desk/download/ToolDownloadTask.h"
-#include "desk/shell/DeskMessages.h"
-#include "desk/shell/PngButton.h"
-#include "desk/shell/SkinFrame.h"
+#include "desk/skin/DeskMessages.h"
+#include "desk/skin/PngButton.h"
+#include "desk/skin/PngResource.h"
+#include "desk/skin/SkinFrame.h"
 
 #include <QGuiApplication>
 #include <QKeyEvent>

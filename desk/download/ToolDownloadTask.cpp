@@ -6,7 +6,7 @@
 #include "desk/catalog/CatalogPaths.h"
 #include "desk/download/LaunchProgram.h"
 #include "desk/download/ToolProgram.h"
-#include "desk/shell/DeskMessages.h"
+#include "desk/skin/DeskMessages.h"
 
 #include <QDateTime>
 #include <QDir>

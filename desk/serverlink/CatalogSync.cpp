@@ -6,7 +6,7 @@
 #include "desk/catalog/CatalogPaths.h"
 #include "desk/serverlink/GameOrder.h"
 #include "desk/serverlink/SyncHold.h"
-#include "desk/shell/UserConfig.h"
+#include "desk/settings/UserConfig.h"
 
 using namespace Qt::StringLiterals;
 

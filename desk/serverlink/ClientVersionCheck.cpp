@@ -3,9 +3,9 @@
 #include "common/ini/ProfileFile.h"
 #include "common/net/ReportConnection.h"
 #include "common/platform/UiThread.h"
-#include "desk/serverlink/UpdateDescriptor.h"
 #include "desk/serverlink/VersionReply.h"
-#include "desk/shell/UserConfig.h"
+#include "desk/settings/UpdateDescriptor.h"
+#include "desk/settings/UserConfig.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include "desk/catalog/CCatalogBatch.h"
 #include "desk/catalog/CatalogPaths.h"
 #include "desk/serverlink/SyncNumbers.h"
-#include "desk/shell/UserConfig.h"
+#include "desk/settings/UserConfig.h"
 
 #include <array>
 

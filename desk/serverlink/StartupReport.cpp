@@ -3,7 +3,7 @@
 #include "common/ini/ProfileFile.h"
 #include "common/net/ReportConnection.h"
 #include "common/net/ReportIdentity.h"
-#include "desk/shell/UserConfig.h"
+#include "desk/settings/UserConfig.h"
 
 namespace {
 

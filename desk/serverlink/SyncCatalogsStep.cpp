@@ -4,7 +4,7 @@
 #include "desk/catalog/CCatalog.h"
 #include "desk/serverlink/CatalogSync.h"
 #include "desk/serverlink/SyncHold.h"
-#include "desk/shell/DeskMessages.h"
+#include "desk/skin/DeskMessages.h"
 
 #include <QDir>
 #include <QFileInfo>

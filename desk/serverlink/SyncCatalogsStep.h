@@ -1,7 +1,7 @@
 #pragma once
 
 #include "common/net/ReportConnection.h"
-#include "desk/shell/ServerLinkRunner.h"
+#include "desk/serverlink/ServerLinkRunner.h"
 
 #include <memory>
 

@@ -1,6 +1,6 @@
 #include "desk/serverlink/VersionCheckStep.h"
 
-#include "desk/shell/DeskMessages.h"
+#include "desk/skin/DeskMessages.h"
 
 #include <memory>
 

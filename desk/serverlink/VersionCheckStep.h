@@ -2,7 +2,7 @@
 
 #include "common/net/ReportConnection.h"
 #include "desk/serverlink/ClientVersionCheck.h"
-#include "desk/shell/ServerLinkRunner.h"
+#include "desk/serverlink/ServerLinkRunner.h"
 
 #include <QObject>
 #include <QPointer>

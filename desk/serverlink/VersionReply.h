@@ -1,6 +1,6 @@
 #pragma once
 
-#include "desk/serverlink/UpdateDescriptor.h"
+#include "desk/settings/UpdateDescriptor.h"
 
 #include <QString>
 

@@ -1,13 +1,13 @@
 #include "desk/shell/DialogAbout.h"
 
 #include "common/ini/ProfileFunctions.h"
-#include "common/platform/PngResource.h"
 #include "common/platform/ShellOpen.h"
-#include "desk/shell/DialogUnits.h"
-#include "desk/shell/PngButton.h"
-#include "desk/shell/SkinFrame.h"
-#include "desk/shell/UserConfig.h"
+#include "desk/settings/UserConfig.h"
 #include "desk/shell/WebPages.h"
+#include "desk/skin/DialogUnits.h"
+#include "desk/skin/PngButton.h"
+#include "desk/skin/PngResource.h"
+#include "desk/skin/SkinFrame.h"
 
 #include <QLabel>
 #include <QMouseEvent>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "desk/shell/DeskSettings.h"
+#include "desk/settings/DeskSettings.h"
 
 #include <QDialog>
 #include <QImage>

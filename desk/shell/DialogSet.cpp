@@ -1,10 +1,10 @@
 #include "desk/shell/DialogSet.h"
 
-#include "common/platform/PngResource.h"
-#include "desk/shell/DialogUnits.h"
-#include "desk/shell/PngButton.h"
-#include "desk/shell/SkinFrame.h"
-#include "desk/shell/UserConfig.h"
+#include "desk/settings/UserConfig.h"
+#include "desk/skin/DialogUnits.h"
+#include "desk/skin/PngButton.h"
+#include "desk/skin/PngResource.h"
+#include "desk/skin/SkinFrame.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>

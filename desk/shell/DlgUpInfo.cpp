@@ -1,8 +1,8 @@
 #include "desk/shell/DlgUpInfo.h"
 
-#include "common/platform/PngResource.h"
-#include "desk/shell/PngButton.h"
-#include "desk/shell/SkinFrame.h"
+#include "desk/skin/PngButton.h"
+#include "desk/skin/PngResource.h"
+#include "desk/skin/SkinFrame.h"
 
 #include <QPainter>
 #include <QScreen>

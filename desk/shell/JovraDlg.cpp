@@ -1,21 +1,21 @@
 #include "desk/shell/JovraDlg.h"
 
-#include "common/platform/PngResource.h"
 #include "common/platform/ShellOpen.h"
 #include "desk/catalog/CCatalog.h"
-#include "desk/serverlink/CBusyBox.h"
 #include "desk/serverlink/ReportSettings.h"
+#include "desk/settings/UserConfig.h"
+#include "desk/shell/CBusyBox.h"
 #include "desk/shell/DeskMenus.h"
-#include "desk/shell/DeskMessages.h"
 #include "desk/shell/DialogAbout.h"
 #include "desk/shell/DialogSet.h"
 #include "desk/shell/MainControls.h"
 #include "desk/shell/MainLayout.h"
-#include "desk/shell/PngButton.h"
-#include "desk/shell/SkinFrame.h"
 #include "desk/shell/UpgradeReport.h"
-#include "desk/shell/UserConfig.h"
 #include "desk/shell/WebPages.h"
+#include "desk/skin/DeskMessages.h"
+#include "desk/skin/PngButton.h"
+#include "desk/skin/PngResource.h"
+#include "desk/skin/SkinFrame.h"
 
 #include <QApplication>
 #include <QEventLoop>

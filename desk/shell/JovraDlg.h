@@ -1,10 +1,10 @@
 #pragma once
 
 #include "common/platform/DeskMessage.h"
-#include "desk/serverlink/ControlsHold.h"
 #include "desk/serverlink/ReportThreads.h"
-#include "desk/shell/DeskSettings.h"
-#include "desk/shell/ServerLinkRunner.h"
+#include "desk/serverlink/ServerLinkRunner.h"
+#include "desk/settings/DeskSettings.h"
+#include "desk/shell/ControlsHold.h"
 #include "desk/shell/TrayClicks.h"
 
 #include <QBasicTimer>

@@ -15,8 +15,8 @@
 #include "desk/catalog/view/CShowView.h"
 #include "desk/catalog/view/TileShape.h"
 #include "desk/download/ToolProgram.h"
+#include "desk/settings/UserConfig.h"
 #include "desk/shell/Popups.h"
-#include "desk/shell/UserConfig.h"
 
 #include <algorithm>
 

@@ -1,13 +1,13 @@
 // The main window's tab views: building them, tabs, paging, manage mode and one-key delete.
 #include "desk/shell/JovraDlg.h"
 
-#include "common/platform/PngResource.h"
 #include "desk/catalog/CCatalog.h"
 #include "desk/catalog/view/CShowView.h"
 #include "desk/catalog/view/TilePaging.h"
 #include "desk/shell/MainControls.h"
 #include "desk/shell/MainTabs.h"
-#include "desk/shell/PngButton.h"
+#include "desk/skin/PngButton.h"
+#include "desk/skin/PngResource.h"
 
 #include <QLabel>
 

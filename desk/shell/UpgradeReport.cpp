@@ -1,8 +1,8 @@
 #include "desk/shell/UpgradeReport.h"
 
 #include "common/ini/ProfileFunctions.h"
+#include "desk/settings/UserConfig.h"
 #include "desk/shell/DlgUpInfo.h"
-#include "desk/shell/UserConfig.h"
 
 std::optional<QString> TakeUpgradeMessage(const QString& strAppDir) {
     const QString strPath = UserConfigPath(strAppDir);

@@ -1,10 +1,10 @@
 #include "desk/web/WebPopup.h"
 
 #include "common/platform/DeskMessage.h"
-#include "common/platform/PngResource.h"
-#include "desk/shell/DeskMessages.h"
-#include "desk/shell/PngButton.h"
-#include "desk/shell/SkinFrame.h"
+#include "desk/skin/DeskMessages.h"
+#include "desk/skin/PngButton.h"
+#include "desk/skin/PngResource.h"
+#include "desk/skin/SkinFrame.h"
 #include "desk/web/HtmlCtrl.h"
 #include "desk/web/LoadingPage.h"
 

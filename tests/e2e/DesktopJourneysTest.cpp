@@ -9,7 +9,7 @@
 #include "desk/download/ToolDownloadTask.h"
 #include "desk/download/ToolProgram.h"
 #include "desk/shell/MainControls.h"
-#include "desk/shell/PngButton.h"
+#include "desk/skin/PngButton.h"
 #include "tests/support/FeedbackDialogDriver.h"
 #include "tests/support/ProgramDir.h"
 #include "tests/support/ProgramLaunch.h"

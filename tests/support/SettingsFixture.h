@@ -2,8 +2,8 @@
 
 #include "common/ini/ProfileFunctions.h"
 #include "common/platform/Autostart.h"
+#include "desk/settings/UserConfig.h"
 #include "desk/shell/JovraDlg.h"
-#include "desk/shell/UserConfig.h"
 #include "tests/support/ProgramDir.h"
 #include "tests/support/ScopedEnvironment.h"
 

@@ -1,8 +1,8 @@
 #include "update/UpdateDlg.h"
-#include "desk/serverlink/UpdateDescriptor.h"
+#include "desk/settings/UpdateDescriptor.h"
+#include "tests/support/ClientPackage.h"
 #include "tests/support/LocalHttpServer.h"
 #include "tests/support/ScriptedUserPrompts.h"
-#include "tests/support/ClientPackage.h"
 #include "tests/support/StandIn.h"
 
 #include <QLabel>

@@ -1,10 +1,10 @@
 #include "update/UpdateTask.h"
 #include "common/net/DownloadShare.h"
-#include "desk/serverlink/UpdateDescriptor.h"
+#include "desk/settings/UpdateDescriptor.h"
+#include "tests/support/ClientPackage.h"
 #include "tests/support/LocalHttpServer.h"
 #include "tests/support/ScriptedUserPrompts.h"
 #include "tests/support/ServerHarness.h"
-#include "tests/support/ClientPackage.h"
 #include "tests/support/StandIn.h"
 #include "update/PackageName.h"
 

@@ -1,14 +1,14 @@
 #include "desk/catalog/view/CShowBox.h"
 
 #include "common/platform/DeskMessage.h"
-#include "common/platform/PngResource.h"
 #include "common/platform/ShellOpen.h"
 #include "common/platform/UserPrompts.h"
 #include "desk/catalog/ProgramPath.h"
 #include "desk/catalog/view/TileMenu.h"
 #include "desk/catalog/view/TileShape.h"
-#include "desk/shell/DeskMessages.h"
-#include "desk/shell/PngButton.h"
+#include "desk/skin/DeskMessages.h"
+#include "desk/skin/PngButton.h"
+#include "desk/skin/PngResource.h"
 
 #include <QContextMenuEvent>
 #include <QMenu>

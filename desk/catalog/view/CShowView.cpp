@@ -2,7 +2,7 @@
 
 #include "desk/catalog/view/CShowBox.h"
 #include "desk/catalog/view/TilePaging.h"
-#include "desk/shell/DeskMessages.h"
+#include "desk/skin/DeskMessages.h"
 
 #include <QPainter>
 

@@ -1,7 +1,7 @@
 #include "common/ini/ProfileFunctions.h"
 #include "desk/serverlink/ReportThreads.h"
 #include "desk/serverlink/StartupReport.h"
-#include "desk/shell/UserConfig.h"
+#include "desk/settings/UserConfig.h"
 #include "tests/support/ProgramDir.h"
 #include "tests/support/ReportCaptureServer.h"
 #include "tests/support/ReportFixtures.h"

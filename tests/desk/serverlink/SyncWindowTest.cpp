@@ -1,10 +1,10 @@
 #include "common/platform/DeskMessage.h"
 #include "desk/catalog/view/CShowView.h"
-#include "desk/serverlink/CBusyBox.h"
-#include "desk/shell/DeskMessages.h"
+#include "desk/shell/CBusyBox.h"
 #include "desk/shell/JovraDlg.h"
 #include "desk/shell/MainControls.h"
-#include "desk/shell/PngButton.h"
+#include "desk/skin/DeskMessages.h"
+#include "desk/skin/PngButton.h"
 #include "tests/support/ScriptedUserPrompts.h"
 #include "tests/support/SettingsFixture.h"
 

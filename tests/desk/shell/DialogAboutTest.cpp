@@ -1,7 +1,7 @@
 #include "desk/shell/DialogAbout.h"
 
-#include "common/platform/PngResource.h"
-#include "desk/shell/PngButton.h"
+#include "desk/skin/PngButton.h"
+#include "desk/skin/PngResource.h"
 #include "tests/desk/shell/UrlCatcher.h"
 #include "tests/support/SettingsFixture.h"
 

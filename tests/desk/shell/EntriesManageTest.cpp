@@ -5,7 +5,7 @@
 #include "desk/catalog/view/CShowBox.h"
 #include "desk/catalog/view/CShowView.h"
 #include "desk/catalog/view/TileMenu.h"
-#include "desk/shell/DeskMessages.h"
+#include "desk/skin/DeskMessages.h"
 #include "tests/desk/shell/EntriesFixture.h"
 
 using namespace Qt::StringLiterals;

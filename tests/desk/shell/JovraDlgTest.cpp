@@ -1,9 +1,9 @@
 #include "desk/shell/JovraDlg.h"
 
-#include "common/platform/PngResource.h"
-#include "desk/shell/DeskMessages.h"
 #include "desk/shell/MainControls.h"
-#include "desk/shell/PngButton.h"
+#include "desk/skin/DeskMessages.h"
+#include "desk/skin/PngButton.h"
+#include "desk/skin/PngResource.h"
 #include "tests/support/ScriptedUserPrompts.h"
 #include "tests/support/SettingsFixture.h"
 

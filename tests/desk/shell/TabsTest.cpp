@@ -6,7 +6,7 @@
 #include "desk/catalog/view/CShowView.h"
 #include "desk/shell/MainControls.h"
 #include "desk/shell/MainTabs.h"
-#include "desk/shell/PngButton.h"
+#include "desk/skin/PngButton.h"
 #include "tests/support/ScriptedUserPrompts.h"
 #include "tests/support/SettingsFixture.h"
 

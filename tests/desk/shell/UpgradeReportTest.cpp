@@ -1,9 +1,9 @@
 #include "desk/shell/UpgradeReport.h"
 
-#include "common/platform/PngResource.h"
 #include "desk/shell/DlgUpInfo.h"
 #include "desk/shell/JovraDlg.h"
-#include "desk/shell/PngButton.h"
+#include "desk/skin/PngButton.h"
+#include "desk/skin/PngResource.h"
 #include "tests/support/ScriptedUserPrompts.h"
 #include "tests/support/SettingsFixture.h"
 

@@ -1,6 +1,6 @@
 #include "desk/serverlink/FeedbackReport.h"
-#include "desk/shell/DeskMessages.h"
 #include "desk/shell/JovraDlg.h"
+#include "desk/skin/DeskMessages.h"
 #include "desk/web/DlgComplain.h"
 #include "tests/support/FeedbackDialogDriver.h"
 #include "tests/support/ScriptedUserPrompts.h"

@@ -1,5 +1,5 @@
 #include "desk/web/WebPopupModule.h"
-#include "desk/shell/DeskMessages.h"
+#include "desk/skin/DeskMessages.h"
 #include "tests/support/DeskRecorder.h"
 
 #include <QPointer>

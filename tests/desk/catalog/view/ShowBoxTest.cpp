@@ -1,10 +1,10 @@
 #include "desk/catalog/view/CShowBox.h"
 
 #include "common/ini/ProfileFunctions.h"
-#include "common/platform/PngResource.h"
 #include "desk/catalog/CatalogPaths.h"
 #include "desk/catalog/view/TileShape.h"
-#include "desk/shell/DeskMessages.h"
+#include "desk/skin/DeskMessages.h"
+#include "desk/skin/PngResource.h"
 #include "tests/support/DeskRecorder.h"
 #include "tests/support/ScriptedUserPrompts.h"
 

@@ -1,8 +1,8 @@
 #include "desk/catalog/view/CShowBox.h"
 #include "desk/catalog/view/CShowView.h"
 #include "desk/catalog/view/TilePaging.h"
-#include "desk/shell/DeskMessages.h"
-#include "desk/shell/PngButton.h"
+#include "desk/skin/DeskMessages.h"
+#include "desk/skin/PngButton.h"
 #include "tests/support/DeskRecorder.h"
 
 #include <QTemporaryDir>

@@ -1,8 +1,8 @@
-#include "desk/shell/ServerLinkRunner.h"
+#include "desk/serverlink/ServerLinkRunner.h"
 
 #include "common/net/HttpDownload.h"
 #include "common/platform/DeskMessage.h"
-#include "desk/shell/DeskMessages.h"
+#include "desk/skin/DeskMessages.h"
 
 #include <QHostAddress>
 #include <QTcpServer>

@@ -1,4 +1,4 @@
-#include "desk/serverlink/UpdateDescriptor.h"
+#include "desk/settings/UpdateDescriptor.h"
 
 #include "common/ini/ProfileFile.h"
 

@@ -1,4 +1,4 @@
-#include "desk/shell/SkinFrame.h"
+#include "desk/skin/SkinFrame.h"
 
 #include <QMouseEvent>
 #include <QWidget>

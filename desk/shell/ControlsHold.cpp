@@ -1,4 +1,4 @@
-#include "desk/serverlink/ControlsHold.h"
+#include "desk/shell/ControlsHold.h"
 
 void CControlsHold::Hold(QWidget& window) {
     if (m_bHeld)

@@ -1,4 +1,4 @@
-#include "desk/shell/UserConfig.h"
+#include "desk/settings/UserConfig.h"
 
 #include "tests/support/SettingsFixture.h"
 #include "tests/support/StandIn.h"

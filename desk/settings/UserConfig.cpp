@@ -1,4 +1,4 @@
-#include "desk/shell/UserConfig.h"
+#include "desk/settings/UserConfig.h"
 
 #include "common/ini/ProfileFile.h"
 #include "common/ini/ProfileFunctions.h"

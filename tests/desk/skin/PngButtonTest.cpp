@@ -1,4 +1,4 @@
-#include "desk/shell/PngButton.h"
+#include "desk/skin/PngButton.h"
 
 #include <QPainter>
 #include <QScreen>

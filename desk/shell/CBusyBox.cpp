@@ -1,4 +1,4 @@
-#include "desk/serverlink/CBusyBox.h"
+#include "desk/shell/CBusyBox.h"
 
 #include <QGuiApplication>
 #include <QPainter>

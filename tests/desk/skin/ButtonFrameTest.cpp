@@ -1,4 +1,4 @@
-#include "desk/shell/ButtonFrame.h"
+#include "desk/skin/ButtonFrame.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "desk/shell/ButtonFrame.h"
+#include "desk/skin/ButtonFrame.h"
 
 int ChooseButtonFrame(bool bPressed, bool bHover, bool bToggle, bool bSelected) {
     if (bPressed)

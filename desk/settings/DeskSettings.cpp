@@ -1,4 +1,4 @@
-#include "desk/shell/DeskSettings.h"
+#include "desk/settings/DeskSettings.h"
 
 #include "common/ini/ProfileFile.h"
 #include "common/platform/CodePage.h"

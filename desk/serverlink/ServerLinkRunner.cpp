@@ -1,4 +1,4 @@
-#include "desk/shell/ServerLinkRunner.h"
+#include "desk/serverlink/ServerLinkRunner.h"
 
 #include "common/platform/DeskMessage.h"
 #include "common/platform/UiThread.h"

@@ -1,4 +1,4 @@
-#include "desk/shell/DialogUnits.h"
+#include "desk/skin/DialogUnits.h"
 
 #include <cmath>
 

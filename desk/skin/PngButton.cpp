@@ -1,6 +1,6 @@
-#include "desk/shell/PngButton.h"
+#include "desk/skin/PngButton.h"
 
-#include "desk/shell/ButtonFrame.h"
+#include "desk/skin/ButtonFrame.h"
 
 #include <QMouseEvent>
 #include <QPainter>

@@ -1,4 +1,4 @@
-#include "common/platform/PngResource.h"
+#include "desk/skin/PngResource.h"
 
 #include <QString>
 
