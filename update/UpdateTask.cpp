@@ -4,7 +4,7 @@
 #include "common/net/DownloadShare.h"
 #include "common/platform/CodePage.h"
 #include "common/platform/ProgramDirectory.h"
-#include "common/platform/ShellOpen.h"
+#include "common/platform/ProgramStart.h"
 #include "common/platform/UserPrompts.h"
 #include "common/zip/ExtractPackage.h"
 #include "desk/settings/UpdateDescriptor.h"
@@ -145,7 +145,7 @@ bool CUpdateTask::Pause() {
 }
 
 void CUpdateTask::StartClient(const QString& strPath) {
-    if (!ShellOpen(strPath))
+    if (!StartProgram(strPath))
         m_context.m_pPrompts->ShowMessageBox(nullptr, TEXT_CLIENT_FAILED, MESSAGE_CAPTION,
                                              {PromptButtons::Ok, PromptIcon::None});
 }

@@ -3,7 +3,6 @@
 #include <QDesktopServices>
 #include <QDir>
 #include <QFileInfo>
-#include <QProcess>
 #include <QUrl>
 
 namespace {
@@ -16,20 +15,13 @@ bool OpenWebAddress(const QString& strAddress) {
     return QDesktopServices::openUrl(url);
 }
 
-bool StartProgram(const QFileInfo& program, const QString& strWorkingDir, const QStringList& args) {
-    const QString strFolder = strWorkingDir.isEmpty() ? program.path() : strWorkingDir;
-    return QProcess::startDetached(program.filePath(), args, strFolder);
-}
-
 } // namespace
 
-bool ShellOpen(const QString& strTarget, const QString& strWorkingDir, const QStringList& args) {
+bool ShellOpen(const QString& strTarget) {
     if (!QDir::isAbsolutePath(strTarget))
         return OpenWebAddress(strTarget);
     const QFileInfo target(strTarget);
     if (target.isDir())
         return QDesktopServices::openUrl(QUrl::fromLocalFile(target.filePath()));
-    if (target.isFile() && target.isExecutable())
-        return StartProgram(target, strWorkingDir, args);
     return false;
 }

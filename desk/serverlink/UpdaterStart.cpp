@@ -1,10 +1,10 @@
 #include "desk/serverlink/UpdaterStart.h"
 
 #include "common/platform/ProgramDirectory.h"
-#include "common/platform/ShellOpen.h"
+#include "common/platform/ProgramStart.h"
 
 bool StartUpdaterProgram(const QString& strProgram, const QString& strParameter) {
-    return ShellOpen(strProgram, QString(), {strParameter});
+    return StartProgram(strProgram, {strParameter});
 }
 
 QString UpdaterProgramPath(const QString& strAppDir) {

@@ -2,6 +2,7 @@
 // uninstalling them, and a game's newly chosen program path.
 #include "desk/shell/JovraDlg.h"
 
+#include "common/platform/ProgramStart.h"
 #include "common/platform/ShellOpen.h"
 #include "common/platform/UserPrompts.h"
 #include "common/zip/FolderPath.h"
@@ -65,10 +66,6 @@ void UpdateTiles(CShowView* pView, const CGameTool& entry, bool bFirstOnly = fal
         if (bFirstOnly)
             return;
     }
-}
-
-bool StartProgram(const QString& strPath) {
-    return ShellOpen(strPath, ProgramFolder(strPath));
 }
 
 void OpenWebEntry(const QString& strAddress) {

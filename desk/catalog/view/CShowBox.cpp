@@ -161,13 +161,13 @@ bool CShowBox::SetProgramPath() {
 
 void CShowBox::OpenEntryFolder() {
     if (!m_tool.m_strDir.isEmpty()) {
-        ShellOpen(m_tool.m_strDir, m_tool.m_strDir);
+        ShellOpen(m_tool.m_strDir);
         return;
     }
     const QString strFolder = ProgramFolder(
         ReadProgramPath(m_context.m_strAppDir, m_tool.m_nGameId, QStringLiteral("NULL")));
     if (!strFolder.isEmpty())
-        ShellOpen(strFolder, strFolder);
+        ShellOpen(strFolder);
 }
 
 void CShowBox::ShowEntryIntro() {

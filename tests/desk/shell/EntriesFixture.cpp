@@ -1,7 +1,7 @@
 #include "tests/desk/shell/EntriesFixture.h"
 
 #include "common/ini/ProfileFile.h"
-#include "common/platform/ShellOpen.h"
+#include "common/platform/ProgramStart.h"
 #include "desk/catalog/view/CShowBox.h"
 #include "desk/catalog/view/CShowView.h"
 #include "desk/catalog/view/TileMenu.h"
@@ -164,7 +164,7 @@ bool EntriesFixture::WaitForStarts(int nCount) const {
 void EntriesFixture::ExpectNothingStarted() const {
     const QStringList before = Started();
     WriteRecorder(u"sentinel/sentinel.sh"_s);
-    ASSERT_TRUE(ShellOpen(m_strAppDir + u"sentinel/sentinel.sh"_s));
+    ASSERT_TRUE(StartProgram(m_strAppDir + u"sentinel/sentinel.sh"_s));
     ASSERT_TRUE(WaitForStarts(int(before.size()) + 1));
     EXPECT_EQ(Started(), before + QStringList{StartLine(u"sentinel/sentinel.sh"_s)});
 }
