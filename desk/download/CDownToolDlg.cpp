@@ -108,8 +108,10 @@ void CDownToolDlg::StartDownload(const CGameTool& tool) {
 
     m_pTitle->setText(TITLE_PREFIX + tool.m_strTitle);
     m_pTitle->show();
-    // A worker that cannot start leaves the window as a failed download does.
-    StartDownloadWorker(m_pTask);
+    if (!StartDownloadWorker(m_pTask)) {
+        m_pSpeed->setText(TEXT_WORKER_FAILED);
+        return;
+    }
     m_timerRefresh.start(REFRESH_MS, this);
 }
 
@@ -132,10 +134,17 @@ void CDownToolDlg::CancelDownload() {
 void CDownToolDlg::RefreshFigures() {
     if (!m_pTask)
         return;
+    // The failure first: figures set after it never change.
+    const QString strFailure = m_pTask->Failure();
     const CDownloadFigures figures = m_pTask->Figures();
-    m_pSpeed->setText(SpeedText(figures));
     m_pSize->setText(SizeText(figures));
     repaint(PROGRESS_RECT);
+    if (!strFailure.isEmpty()) {
+        m_pSpeed->setText(strFailure);
+        m_timerRefresh.stop();
+        return;
+    }
+    m_pSpeed->setText(SpeedText(figures));
     // The last figures stay, even while the last partial KB still arrives.
     if (IsDownloadShownComplete(figures))
         m_timerRefresh.stop();

@@ -15,6 +15,28 @@
 #include <system_error>
 #include <thread>
 
+namespace {
+
+const QString TEXT_CANNOT_SAVE = QStringLiteral("下载失败：软件包无法保存");
+const QString TEXT_SERVER_STATUS = QStringLiteral("下载失败：服务器返回 %1");
+const QString TEXT_TRANSFER_FAILED = QStringLiteral("下载失败：网络连接中断");
+const QString TEXT_CANNOT_UNPACK = QStringLiteral("安装失败：软件包无法解压");
+
+QString DownloadFailure(const HttpDownload::Result& result) {
+    switch (result.eOutcome) {
+    case HttpDownload::Outcome::HttpError:
+        return TEXT_SERVER_STATUS.arg(result.nStatus);
+    case HttpDownload::Outcome::WriteFailed:
+        return TEXT_CANNOT_SAVE;
+    default:
+        return TEXT_TRANSFER_FAILED;
+    }
+}
+
+} // namespace
+
+const QString TEXT_WORKER_FAILED = QStringLiteral("下载失败：无法开始下载");
+
 CToolDownloadTask::CToolDownloadTask(const CGameTool& tool, CToolDownloadSetup setup)
     : m_tool(tool), m_setup(std::move(setup)), m_download(m_setup.m_downloadOptions) {}
 
@@ -31,8 +53,10 @@ void CToolDownloadTask::DownloadWorker() {
 bool CToolDownloadTask::DownloadPackage(const QString& strPackage) {
     // Written in place, so that a cancelled or failed transfer leaves what had arrived.
     QFile file(strPackage);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Unbuffered))
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Unbuffered)) {
+        SetFailure(TEXT_CANNOT_SAVE);
         return false;
+    }
     const qint64 nStart = QDateTime::currentSecsSinceEpoch();
     const HttpDownload::Result result = m_download.Run(
         m_tool.m_strUrl,
@@ -45,6 +69,8 @@ bool CToolDownloadTask::DownloadPackage(const QString& strPackage) {
             return !IsCancelled();
         });
     file.close();
+    if (!result.Ok() && result.eOutcome != HttpDownload::Outcome::Cancelled)
+        SetFailure(DownloadFailure(result));
     return result.Ok();
 }
 
@@ -52,10 +78,14 @@ void CToolDownloadTask::InstallPackage(const QString& strPackage) {
     QString strToolFolder = ToolFolderPath(m_setup.m_strAppDir, m_tool.m_nId);
     strToolFolder.chop(1);
     const QString strCodePage = m_setup.m_strCodePage;
-    if (!ExtractPackage(
-            strPackage, strToolFolder, true,
-            [strCodePage](const QByteArray& name) { return FromCodePage(name, strCodePage); }) ||
-        IsCancelled())
+    if (!ExtractPackage(strPackage, strToolFolder, true, [strCodePage](const QByteArray& name) {
+            return FromCodePage(name, strCodePage);
+        })) {
+        if (!IsCancelled())
+            SetFailure(TEXT_CANNOT_UNPACK);
+        return;
+    }
+    if (IsCancelled())
         return;
 
     const QString strProgram = ToolProgramPath(strToolFolder, m_tool.m_strExeName);
@@ -79,6 +109,16 @@ CDownloadFigures CToolDownloadTask::Figures() const {
 void CToolDownloadTask::SetFigures(const CDownloadFigures& figures) {
     std::lock_guard lock(m_mutex);
     m_figures = figures;
+}
+
+QString CToolDownloadTask::Failure() const {
+    std::lock_guard lock(m_mutex);
+    return m_strFailure;
+}
+
+void CToolDownloadTask::SetFailure(const QString& strFailure) {
+    std::lock_guard lock(m_mutex);
+    m_strFailure = strFailure;
 }
 
 bool StartDownloadWorker(const std::shared_ptr<CToolDownloadTask>& pTask) {

@@ -25,8 +25,9 @@ struct CToolDownloadSetup {
 
 // One tool download: the package into ToolDownload/<id>.zip, unpacked into LocalGameTool/<id>,
 // the owner told, the tool's program started and the window asked to close. A failure ends it
-// quietly and leaves the window as it is. The window and the worker share it; it stays whole
-// until both have let go, so a worker that was cancelled never needs the window.
+// with Failure() saying what failed; nothing is reported and the window stays for the user to
+// read it. The window and the worker share it; it stays whole until both have let go, so a worker
+// that was cancelled never needs the window.
 class CToolDownloadTask {
 public:
     CToolDownloadTask(const CGameTool& tool, CToolDownloadSetup setup);
@@ -43,6 +44,9 @@ public:
     bool IsFinished() const { return m_bFinished.load(); }
 
     CDownloadFigures Figures() const;
+    // What failed, in words for the user; empty unless the download failed. Set before
+    // IsFinished() turns true.
+    QString Failure() const;
     // The record handed to the owner with WM_DESK_DOWNLOADED.
     const CGameTool& Tool() const { return m_tool; }
 
@@ -50,16 +54,21 @@ private:
     bool DownloadPackage(const QString& strPackage);
     void InstallPackage(const QString& strPackage);
     void SetFigures(const CDownloadFigures& figures);
+    void SetFailure(const QString& strFailure);
 
     const CGameTool m_tool;
     const CToolDownloadSetup m_setup;
     HttpDownload m_download;
     std::atomic<bool> m_bCancelled{false};
     std::atomic<bool> m_bFinished{false};
-    mutable std::mutex m_mutex; // guards m_figures
+    mutable std::mutex m_mutex; // guards m_figures and m_strFailure
     CDownloadFigures m_figures;
+    QString m_strFailure;
 };
 
 // Runs pTask->DownloadWorker() on a thread of its own, which holds the task until it ends and is
 // never waited for. False when no thread could be started.
+
+// What the window says when no worker could be started.
+extern const QString TEXT_WORKER_FAILED;
 bool StartDownloadWorker(const std::shared_ptr<CToolDownloadTask>& pTask);

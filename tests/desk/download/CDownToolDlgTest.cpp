@@ -209,20 +209,28 @@ TEST_F(DownToolDlgTest, ProgramOutsideTheToolFolderIsNotStarted) {
                      .testFlag(QFileDevice::ExeOwner));
 }
 
-TEST_F(DownToolDlgTest, FailuresLeaveTheWindowOpenAndTheOwnerUninformed) {
+// The window stays with what failed in its status line; nothing is reported, unpacked or started.
+TEST_F(DownToolDlgTest, FailuresLeaveTheWindowOpenSayingWhatFailed) {
     Serve("/broken.zip", "this is no zip archive");
     Serve("/tools/6.zip", ToolPackage());
     ASSERT_TRUE(m_server.Start());
     // The package's own name taken by a folder: it cannot be written.
     ASSERT_TRUE(QDir().mkpath(AppPath(QStringLiteral("ToolDownload/6.zip"))));
 
+    CGameTool unreachable = Tool(7, QStringLiteral("/tools/7.zip"));
+    unreachable.m_strUrl = QStringLiteral("http://127.0.0.1:1/tools/7.zip");
     const struct {
         const char* szCase;
         CGameTool tool;
+        QString strStatus;
     } cases[] = {
-        {"HTTP 404", Tool(4, QStringLiteral("/missing.zip"))},
-        {"no zip archive", Tool(5, QStringLiteral("/broken.zip"))},
-        {"package cannot be written", Tool(6, QStringLiteral("/tools/6.zip"))},
+        {"HTTP 404", Tool(4, QStringLiteral("/missing.zip")),
+         QStringLiteral("下载失败：服务器返回 404")},
+        {"no zip archive", Tool(5, QStringLiteral("/broken.zip")),
+         QStringLiteral("安装失败：软件包无法解压")},
+        {"package cannot be written", Tool(6, QStringLiteral("/tools/6.zip")),
+         QStringLiteral("下载失败：软件包无法保存")},
+        {"server unreachable", unreachable, QStringLiteral("下载失败：网络连接中断")},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.szCase);
@@ -232,6 +240,8 @@ TEST_F(DownToolDlgTest, FailuresLeaveTheWindowOpenAndTheOwnerUninformed) {
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         ASSERT_FALSE(pDialog.isNull());
         EXPECT_TRUE(pDialog->isVisible());
+        EXPECT_TRUE(QTest::qWaitFor([&] { return Text(pDialog, "speed") == c.strStatus; }, 5000))
+            << Text(pDialog, "speed").toStdString();
         EXPECT_TRUE(m_owner.m_installed.isEmpty());
         EXPECT_TRUE(m_prompts.MessagePrompts().isEmpty());
         const QString strFolder = QStringLiteral("LocalGameTool/%1").arg(c.tool.m_nId);
