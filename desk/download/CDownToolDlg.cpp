@@ -28,6 +28,7 @@ constexpr int OWNER_OFFSET_X = -40;
 constexpr int FONT_PIXEL_SIZE = 11;
 
 const QString TITLE_PREFIX = QStringLiteral("正在下载：   ");
+const QString TEXT_WORKER_FAILED = QStringLiteral("下载失败：无法开始下载");
 
 } // namespace
 

@@ -35,8 +35,6 @@ QString DownloadFailure(const HttpDownload::Result& result) {
 
 } // namespace
 
-const QString TEXT_WORKER_FAILED = QStringLiteral("下载失败：无法开始下载");
-
 CToolDownloadTask::CToolDownloadTask(const CGameTool& tool, CToolDownloadSetup setup)
     : m_tool(tool), m_setup(std::move(setup)), m_download(m_setup.m_downloadOptions) {}
 

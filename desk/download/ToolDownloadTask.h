@@ -68,7 +68,4 @@ private:
 
 // Runs pTask->DownloadWorker() on a thread of its own, which holds the task until it ends and is
 // never waited for. False when no thread could be started.
-
-// What the window says when no worker could be started.
-extern const QString TEXT_WORKER_FAILED;
 bool StartDownloadWorker(const std::shared_ptr<CToolDownloadTask>& pTask);

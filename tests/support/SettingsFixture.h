@@ -3,31 +3,16 @@
 #include "common/ini/ProfileFunctions.h"
 #include "common/platform/Autostart.h"
 #include "desk/settings/UserConfig.h"
-#include "desk/shell/JovraDlg.h"
 #include "tests/support/ProgramDir.h"
 #include "tests/support/ScopedEnvironment.h"
 
 #include <QFile>
 #include <gtest/gtest.h>
 
-#include <chrono>
-
 // A program directory and an autostart folder (the configuration home) of the test's own.
 class CSettingsFixture : public ::testing::Test {
 protected:
     void SetUp() override { ASSERT_TRUE(m_dir.IsValid()); }
-
-    // A main window of this program directory that never pauses between server-link steps, retries
-    // a report only after an hour and finds no tray.
-    CJovraDlgContext QuietContext(UserPrompts& prompts) const {
-        CJovraDlgContext context;
-        context.m_strAppDir = m_strAppDir;
-        context.m_pPrompts = &prompts;
-        context.m_serverLinkPauses = {std::chrono::milliseconds(0), std::chrono::milliseconds(0)};
-        context.m_retryReportInterval = std::chrono::hours(1);
-        context.m_fnTrayAvailable = [] { return false; };
-        return context;
-    }
 
     // Section "system" with the given lines.
     void WriteSystemSection(const QByteArray& baLines) const {

@@ -2,6 +2,7 @@
 #include "desk/serverlink/StartupReportStep.h"
 #include "desk/shell/JovraDlg.h"
 #include "tests/support/ProgramLaunch.h"
+#include "tests/support/QuietDeskContext.h"
 #include "tests/support/ScriptedUserPrompts.h"
 #include "tests/support/ServerHarness.h"
 #include "tests/support/ServerLogs.h"
@@ -45,7 +46,7 @@ protected:
 
 TEST_F(DesktopReportsTest, AnsweredStartupReportStopsTheRetries) {
     ScriptedUserPrompts prompts;
-    CJovraDlgContext context = QuietContext(prompts);
+    CJovraDlgContext context = QuietDeskContext(m_strAppDir, prompts);
     context.m_settings.m_nServerPort = m_server.ReportPort();
     context.m_serverLinkSteps.m_fnSendStartupReport =
         StartupReportStep(m_strAppDir, ReportServerSettingsOf(context.m_settings));

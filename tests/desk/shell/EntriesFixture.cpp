@@ -7,6 +7,7 @@
 #include "desk/catalog/view/TileMenu.h"
 #include "desk/shell/MainControls.h"
 #include "desk/shell/Popups.h"
+#include "tests/support/QuietDeskContext.h"
 
 #include <QTest>
 
@@ -85,7 +86,7 @@ void EntriesFixture::TearDown() {
 }
 
 std::unique_ptr<CJovraDlg> EntriesFixture::Open() {
-    CJovraDlgContext context = QuietContext(m_prompts);
+    CJovraDlgContext context = QuietDeskContext(m_strAppDir, m_prompts);
     context.m_settings.m_nServerPort = m_reportServer.Port();
     context.m_fnOpenWebPopup = [this](int nType, const QString& strTitle, const QString& strUrl,
                                       quint32 nEntryId, QObject*) -> QWidget* {

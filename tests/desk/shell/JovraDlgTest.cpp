@@ -4,6 +4,7 @@
 #include "desk/skin/DeskMessages.h"
 #include "desk/skin/PngButton.h"
 #include "desk/skin/PngResource.h"
+#include "tests/support/QuietDeskContext.h"
 #include "tests/support/ScriptedUserPrompts.h"
 #include "tests/support/SettingsFixture.h"
 
@@ -131,7 +132,7 @@ private:
 class JovraDlgTest : public CSettingsFixture {
 protected:
     CJovraDlgContext Context(bool bTrayAvailable = false) {
-        CJovraDlgContext context = QuietContext(m_prompts);
+        CJovraDlgContext context = QuietDeskContext(m_strAppDir, m_prompts);
         context.m_fnTrayAvailable = [bTrayAvailable] { return bTrayAvailable; };
         return context;
     }

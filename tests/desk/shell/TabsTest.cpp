@@ -7,6 +7,7 @@
 #include "desk/shell/MainControls.h"
 #include "desk/shell/MainTabs.h"
 #include "desk/skin/PngButton.h"
+#include "tests/support/QuietDeskContext.h"
 #include "tests/support/ScriptedUserPrompts.h"
 #include "tests/support/SettingsFixture.h"
 
@@ -52,7 +53,7 @@ protected:
     }
 
     std::unique_ptr<CJovraDlg> Open() {
-        auto pDlg = std::make_unique<CJovraDlg>(QuietContext(m_prompts));
+        auto pDlg = std::make_unique<CJovraDlg>(QuietDeskContext(m_strAppDir, m_prompts));
         pDlg->InitDialog();
         pDlg->show();
         EXPECT_TRUE(QTest::qWaitForWindowExposed(pDlg.get()));

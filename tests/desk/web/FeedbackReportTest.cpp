@@ -3,6 +3,7 @@
 #include "desk/skin/DeskMessages.h"
 #include "desk/web/DlgComplain.h"
 #include "tests/support/FeedbackDialogDriver.h"
+#include "tests/support/QuietDeskContext.h"
 #include "tests/support/ScriptedUserPrompts.h"
 #include "tests/support/ServerHarness.h"
 #include "tests/support/ServerLogs.h"
@@ -39,7 +40,7 @@ protected:
 TEST_F(FeedbackReportTest, TileFeedbackAndToolRunReachTheServerWithTheirFields) {
     ASSERT_TRUE(m_server.Start());
     ScriptedUserPrompts prompts;
-    CJovraDlgContext context = QuietContext(prompts);
+    CJovraDlgContext context = QuietDeskContext(m_strAppDir, prompts);
     context.m_settings.m_nServerPort = m_server.ReportPort();
     context.m_fnAskFeedback = &AskFeedback;
     CJovraDlg dlg(context);
