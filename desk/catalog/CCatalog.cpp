@@ -2,6 +2,7 @@
 
 #include "common/ini/ProfileFile.h"
 #include "desk/catalog/CatalogPaths.h"
+#include "desk/catalog/EntryRun.h"
 #include "desk/catalog/GameEntries.h"
 #include "desk/catalog/NetGameFile.h"
 #include "desk/catalog/ToolFile.h"
@@ -33,10 +34,6 @@ qsizetype IndexOfId(const CGameToolList& list, int nId) {
 // of its own: Qt's copy on write is no barrier between two threads detaching the same storage.
 template <typename T> QList<T> OwnCopy(const QList<T>& list) {
     return QList<T>(list.cbegin(), list.cend());
-}
-
-bool IsLaunchEntry(int nId) {
-    return nId > 100000 && nId % 100 == 11;
 }
 
 } // namespace

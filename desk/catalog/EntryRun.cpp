@@ -45,3 +45,7 @@ bool IsWebAddress(const QString& strAddress) {
     return url.isValid() && !url.host().isEmpty() &&
            (strScheme == u"http" || strScheme == u"https");
 }
+
+bool IsLaunchEntry(int nId) {
+    return nId > 100000 && nId % 100 == 11;
+}

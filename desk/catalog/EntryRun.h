@@ -18,6 +18,9 @@ enum class EntryRunKind {
 };
 EntryRunKind RunKindOf(const CGameTool& entry);
 
+// A game's own "启动游戏" entry, whose program path belongs to the game.
+bool IsLaunchEntry(int nId);
+
 // The caption of an entry's web popup: its game's title first when the game is known.
 QString PopupCaption(const std::optional<CNetGame>& game, const CGameTool& entry);
 

@@ -11,15 +11,6 @@ struct CFeedbackSubject {
     int m_nEntryId = 0; // the id of the game or tool
 };
 
-// Implemented by a tile whose menu asks for feedback on its entry.
-class CFeedbackSource {
-public:
-    virtual CFeedbackSubject FeedbackSubject() const = 0;
-
-protected:
-    ~CFeedbackSource() = default;
-};
-
 // One feedback report; the server's answer is not used. An empty text opens no connection.
 void SendFeedbackReport(ReportConnection& connection, const CFeedbackSubject& subject,
                         const QString& strText, const QDateTime& now);

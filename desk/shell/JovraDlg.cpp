@@ -61,8 +61,8 @@ CJovraDlg::CJovraDlg(const CJovraDlgContext& context)
       m_imgMarker(LoadPngResource(MAIN_MARKER_IMAGE)),
       m_pCatalog(context.m_pCatalog ? context.m_pCatalog
                                     : std::make_shared<CCatalog>(context.m_strAppDir)),
-      m_trayClicks(
-          std::chrono::milliseconds(QGuiApplication::styleHints()->mouseDoubleClickInterval())),
+      m_entries(m_pCatalog), m_trayClicks(std::chrono::milliseconds(
+                                 QGuiApplication::styleHints()->mouseDoubleClickInterval())),
       m_serverLink(this, context.m_serverLinkSteps, context.m_serverLinkPauses),
       m_reportThreads(ReportServerSettingsOf(context.m_settings)) {
     CreateControls();
@@ -288,16 +288,10 @@ qintptr CJovraDlg::OnDeskMessage(int nMessage, qintptr wParam, qintptr lParam) {
     case WM_DESK_QUIT:
         done(QDialog::Rejected);
         return 0;
-    case WM_DESK_FEEDBACK:
-        return OnFeedback(lParam);
-    case WM_DESK_RUN:
-        return RunEntry(lParam);
     case WM_DESK_DOWNLOADED:
-        return OnToolInstalled(reinterpret_cast<const CGameTool*>(lParam));
-    case WM_DESK_DELETE:
-        return DeleteEntry(int(wParam), lParam);
-    case WM_DESK_SETDIR:
-        return OnProgramPathSet(int(wParam), lParam);
+        if (const auto* pTool = reinterpret_cast<const CGameTool*>(lParam))
+            OnToolInstalled(*pTool);
+        return 0;
     case WM_DESK_SYNCHOLD:
         OnSyncHold(wParam == 1);
         return 0;
@@ -306,12 +300,6 @@ qintptr CJovraDlg::OnDeskMessage(int nMessage, qintptr wParam, qintptr lParam) {
         return 0;
     case WM_DESK_BUSY:
         OnBusy();
-        return 0;
-    case WM_DESK_GAMEOPENED:
-        OnGameOpened();
-        return 0;
-    case WM_DESK_CAPTION:
-        OnCaption(int(lParam));
         return 0;
     case WM_DESK_TRAY:
         if (wParam == TRAY_ICON_ID)
@@ -322,14 +310,12 @@ qintptr CJovraDlg::OnDeskMessage(int nMessage, qintptr wParam, qintptr lParam) {
     }
 }
 
-qintptr CJovraDlg::OnFeedback(qintptr lParam) {
-    const auto* pSource = dynamic_cast<const CFeedbackSource*>(reinterpret_cast<QObject*>(lParam));
-    if (!pSource || !m_fnAskFeedback)
-        return 0;
-    // Taken now: the tile may be rebuilt while the dialog is open.
-    const CFeedbackSubject subject = pSource->FeedbackSubject();
-    m_reportThreads.StartFeedbackReport(subject, m_fnAskFeedback(this, *m_pPrompts));
-    return 0;
+void CJovraDlg::OnFeedback(const CFeedbackSubject& subject) {
+    if (!m_fnAskFeedback)
+        return;
+    // Copied now: the subject may belong to a tile rebuilt while the dialog is open.
+    const CFeedbackSubject copy = subject;
+    m_reportThreads.StartFeedbackReport(copy, m_fnAskFeedback(this, *m_pPrompts));
 }
 
 void CJovraDlg::OnSyncHold(bool bSplash) {

@@ -1,10 +1,12 @@
 #pragma once
 
 #include "common/platform/DeskMessage.h"
+#include "desk/catalog/EntryService.h"
 #include "desk/serverlink/ReportThreads.h"
 #include "desk/serverlink/ServerLinkRunner.h"
 #include "desk/settings/DeskSettings.h"
 #include "desk/shell/ControlsHold.h"
+#include "desk/shell/Popups.h"
 #include "desk/shell/TrayClicks.h"
 
 #include <QBasicTimer>
@@ -103,6 +105,9 @@ public:
     const CDeskSettings& Settings() const { return m_settings; }
     // The one-shot report threads: tool-run and feedback reports.
     CReportThreads& ReportThreads() { return m_reportThreads; }
+    const CPopupRegistry& Popups() const { return m_popups; }
+    // A downloaded tool is unpacked: its entries show it installed.
+    void OnToolInstalled(const CGameTool& tool);
 
     // Whatever ends the window ends the modal run and removes the tray icon.
     void done(int nResult) override;
@@ -137,6 +142,8 @@ private:
     void OnDeleteAll();
     void OnGameOpened();
     void OnCaption(int nKind);
+    // The view's requests reach this window's handlers, the entry service's changes the view.
+    void ConnectView(CShowView* pView);
     CShowView* ActingView() const;
     void HighlightPage(const CShowView* pView);
     void SetCaption(const QString& strText);
@@ -144,8 +151,7 @@ private:
     void OnClose();
     void AddTrayIcon();
     void RemoveTrayIcon();
-    // WM_DESK_FEEDBACK; lParam is the tile as a QObject that implements CFeedbackSource.
-    qintptr OnFeedback(qintptr lParam);
+    void OnFeedback(const CFeedbackSubject& subject);
     // Synchronisation's hold: controls disabled, wait cursor, the splash when asked for.
     void OnSyncHold(bool bSplash);
     void OnSyncDone();
@@ -158,25 +164,15 @@ private:
     // this window leaves it where it is. It deletes itself when closed; what is still open when
     // this window goes is deleted with it.
     void ShowOwnWindow(QWidget* pWindow);
-    // What the tiles ask for: run an entry, delete it, a program path chosen; and a download
-    // finished. lParam as the messages carry it.
-    qintptr RunEntry(qintptr lParam);
-    qintptr OnToolInstalled(const CGameTool* pTool);
-    qintptr DeleteEntry(int nId, qintptr lParam);
-    qintptr OnProgramPathSet(int nId, qintptr lParam);
+    // What the tiles ask for, with the kind of the view that holds them.
+    void RunEntry(CGameTool entry, int nViewKind);
+    void DeleteEntry(int nViewKind, int nId);
+    void OnProgramPathChosen(int nViewKind, const CGameTool& entry, const QString& strPath);
     // Each returns whether something opened or started, which is when the window may minimise.
     bool OpenEntryPopup(const CGameTool& entry);
     bool RunTool(const CGameTool& tool);
     // False when the game did not start and the run ends there.
-    bool LaunchGame(CShowBox& tile, const CGameTool& entry);
-    void AddRunEntryToMyList(const CGameTool& entry);
-    void UninstallGameEntry(int nId);
-    void UninstallTool(int nId);
-    // The My list's copy of the entry and its "INSTALLED", when the list holds it.
-    void UpdateMyListEntry(const CGameTool& entry, bool bInstalled);
-    void RebuildMyView();
-    CShowBox* OwnToolTile(qintptr lParam) const;
-    CShowView* OwnView(qintptr lParam) const;
+    bool LaunchGame(const CGameTool& entry, int nViewKind);
 
     UserPrompts* m_pPrompts;
     const CDeskSettings m_settings;
@@ -194,6 +190,8 @@ private:
     QLabel* m_pCaption = nullptr;
     // Shared, so that a worker run holding it never outlives it.
     const std::shared_ptr<CCatalog> m_pCatalog;
+    CEntryService m_entries;
+    CPopupRegistry m_popups;
     QSystemTrayIcon* m_pTrayIcon = nullptr;
     QMenu* m_pTrayMenu = nullptr;
     CTrayClicks m_trayClicks;

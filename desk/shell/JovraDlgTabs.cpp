@@ -50,11 +50,13 @@ void CJovraDlg::CreateViews() {
     m_pNetView->SetGameList(games);
     m_pNetView->m_bHoldsGames = true;
     m_pNetView->m_bShowingGames = true;
+    ConnectView(m_pNetView);
     m_pNetView->LayoutTiles();
     m_pNetView->ShowFirstPage();
     MarkTab(IDC_TAB_NET);
 
     m_pMyView = CShowView::CreateTabView(IDC_MY_VIEW, VIEW_MY_LIST, this, context);
+    ConnectView(m_pMyView);
     for (const CGameTool& entry : m_pCatalog->MyList())
         m_pMyView->AddToolTile(entry);
     m_pMyView->LayoutTiles();
@@ -62,6 +64,7 @@ void CJovraDlg::CreateViews() {
     m_pMyView->hide();
 
     m_pToolView = CShowView::CreateTabView(IDC_TOOL_VIEW, VIEW_TOOLS, this, context);
+    ConnectView(m_pToolView);
     for (const CGameTool& tool : m_pCatalog->Tools())
         m_pToolView->AddToolTile(tool);
     m_pToolView->LayoutTiles();
@@ -76,6 +79,9 @@ void CJovraDlg::DestroyViews() {
         (*ppView)->DestroyToolTiles();
         (*ppView)->DestroyGameTiles();
         (*ppView)->hide();
+        // Retired: its tiles' requests reach nobody, and the entry service's changes skip it.
+        (*ppView)->disconnect(this);
+        disconnect(&m_entries, nullptr, *ppView, nullptr);
         // A tile's request may be what led here; its view goes once that has returned.
         (*ppView)->deleteLater();
         *ppView = nullptr;
@@ -242,12 +248,7 @@ void CJovraDlg::HighlightPage(const CShowView* pView) {
 void CJovraDlg::OnDeleteAll() {
     if (Button(IDC_DELETE_ALL)->isHidden())
         return;
-    m_pMyView->DestroyToolTiles();
-    m_pCatalog->ClearMyList();
-    m_pCatalog->SaveMyList();
-    m_pCatalog->LoadMyList();
-    m_pMyView->LayoutTiles();
-    m_pMyView->ShowFirstPage();
+    m_entries.ClearMyList();
 }
 
 void CJovraDlg::OnGameOpened() {

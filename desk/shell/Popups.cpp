@@ -1,3 +1,21 @@
 #include "desk/shell/Popups.h"
 
-QHash<quint32, quint32> g_popups;
+namespace {
+
+// Stored for id 1 when the registry is first found empty, so that id 1 never opens a popup.
+constexpr quint32 POPUP_RESERVED = 3;
+
+} // namespace
+
+bool CPopupRegistry::MayOpen(quint32 nEntryId) {
+    if (m_states.isEmpty())
+        m_states.insert(1, POPUP_RESERVED);
+    const auto it = m_states.constFind(nEntryId);
+    return it == m_states.cend() || *it == POPUP_CLOSED;
+}
+
+void CPopupRegistry::Track(quint32 nEntryId, QObject* pPopup) {
+    m_states.insert(nEntryId, POPUP_OPEN);
+    connect(pPopup, &QObject::destroyed, this,
+            [this, nEntryId] { m_states.insert(nEntryId, POPUP_CLOSED); });
+}

@@ -11,7 +11,7 @@ inline constexpr int LARGE_WEB_POPUP_TYPE = 190;
 
 // Opens and shows a top-level web popup for a catalog entry: CDiaBox for 188, CDialogBigBox for
 // 190; any other type opens nothing and gives nullptr. The popup deletes itself when closed; the
-// caller records it in g_popups, and marks it closed when it is destroyed.
+// caller records it as open, and as closed when it is destroyed.
 QWidget* OpenWebPopup(int nType, const QString& strTitle, const QString& strUrl, quint32 nEntryId,
                       QObject* pOwner, const QString& strProductHost);
 

@@ -1,12 +1,10 @@
 #include "desk/catalog/view/CShowBox.h"
 
-#include "common/platform/DeskMessage.h"
 #include "common/platform/ShellOpen.h"
-#include "common/platform/UserPrompts.h"
 #include "desk/catalog/ProgramPath.h"
+#include "desk/catalog/view/ProgramPathPrompt.h"
 #include "desk/catalog/view/TileMenu.h"
 #include "desk/catalog/view/TileShape.h"
-#include "desk/skin/DeskMessages.h"
 #include "desk/skin/PngButton.h"
 #include "desk/skin/PngResource.h"
 
@@ -66,12 +64,12 @@ QImage LoadIcon(const QString& strPath) {
 
 } // namespace
 
-CShowBox::CShowBox(const CTileContext& context, QObject* pMainWindow, QWidget* pView)
-    : QWidget(pView), m_context(context), m_pMainWindow(pMainWindow) {}
+CShowBox::CShowBox(const CTileContext& context, QWidget* pView)
+    : QWidget(pView), m_context(context) {}
 
 CShowBox* CShowBox::CreateGameTile(const CNetGame& game, const CTileContext& context,
-                                   QObject* pMainWindow, QWidget* pView) {
-    auto* pTile = new CShowBox(context, pMainWindow, pView);
+                                   QWidget* pView) {
+    auto* pTile = new CShowBox(context, pView);
     pTile->m_game = game;
     pTile->m_nId = game.m_nGameId;
     pTile->m_strIconPath = game.m_strIconPath;
@@ -83,8 +81,8 @@ CShowBox* CShowBox::CreateGameTile(const CNetGame& game, const CTileContext& con
 }
 
 CShowBox* CShowBox::CreateToolTile(const CGameTool& tool, const CTileContext& context,
-                                   QObject* pMainWindow, QWidget* pView) {
-    auto* pTile = new CShowBox(context, pMainWindow, pView);
+                                   QWidget* pView) {
+    auto* pTile = new CShowBox(context, pView);
     pTile->m_tool = tool;
     pTile->m_nId = tool.m_nId;
     pTile->m_strIconPath = tool.m_strIconPath;
@@ -112,25 +110,18 @@ bool CShowBox::event(QEvent* pEvent) {
     return QWidget::event(pEvent);
 }
 
-qintptr CShowBox::Self() {
-    return reinterpret_cast<qintptr>(static_cast<QObject*>(this));
-}
-
-void CShowBox::SendToView(int nMessage, qintptr lParam) {
-    SendDeskMessage(parent(), nMessage, 0, lParam);
-}
-
 void CShowBox::OnCommand(int nId) {
     switch (nId) {
     case TILE_CMD_RUN:
-        SendToView(WM_DESK_RUN, Self());
+        if (m_bRunnable)
+            emit RunRequested(m_tool);
         break;
     case TILE_CMD_OPEN_FOLDER:
         OpenEntryFolder();
         break;
     case TILE_CMD_DELETE:
     case TILE_DELETE_BUTTON:
-        SendToView(WM_DESK_DELETE, Self());
+        emit DeleteRequested(m_nId);
         break;
     case TILE_CMD_INTRO:
         ShowEntryIntro();
@@ -139,7 +130,7 @@ void CShowBox::OnCommand(int nId) {
         SetProgramPath();
         break;
     case TILE_CMD_FEEDBACK:
-        SendDeskMessage(m_pMainWindow, WM_DESK_FEEDBACK, 0, Self());
+        emit FeedbackRequested(FeedbackSubject());
         break;
     default:
         break;
@@ -147,15 +138,10 @@ void CShowBox::OnCommand(int nId) {
 }
 
 bool CShowBox::SetProgramPath() {
-    if (!m_context.m_pPrompts)
-        return false;
-    // Programs here carry no suffix, so every file may be the game.
-    const QString strPath = m_context.m_pPrompts->AskOpenFileName(this, QString(), QString(),
-                                                                  QStringLiteral("可执行文件 (*)"));
+    const QString strPath = AskProgramPath(this, m_context.m_pPrompts);
     if (strPath.isEmpty())
         return false;
-    WriteProgramPath(m_context.m_strAppDir, m_tool.m_nGameId, strPath);
-    SendToView(WM_DESK_SETDIR, Self());
+    emit ProgramPathChosen(m_tool, strPath);
     return true;
 }
 
@@ -231,13 +217,11 @@ void CShowBox::leaveEvent(QEvent* pEvent) {
 }
 
 void CShowBox::mouseDoubleClickEvent(QMouseEvent* pEvent) {
-    // The view's handlers may retire this tile; it is then deleted later, never during the send.
-    const int nId = m_nId;
-    SendToView(WM_DESK_SELECT, nId);
+    emit Selected(m_nId);
     if (m_bRunnable)
-        SendToView(WM_DESK_RUN, Self());
+        emit RunRequested(m_tool);
     else
-        SendToView(WM_DESK_OPENGAME, nId);
+        emit OpenGameRequested(m_nId);
     QWidget::mouseDoubleClickEvent(pEvent);
 }
 

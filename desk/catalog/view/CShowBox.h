@@ -6,7 +6,6 @@
 #include "desk/serverlink/FeedbackReport.h"
 
 #include <QImage>
-#include <QPointer>
 #include <QWidget>
 
 #include <optional>
@@ -14,15 +13,16 @@
 class PngButton;
 
 // One tile of a tab view: an icon with its title, lit under the mouse, which runs or opens its
-// entry on a double-click. Its requests go to its view, the parent widget.
-class CShowBox : public QWidget, public CFeedbackSource {
+// entry on a double-click. Its requests are signals, which its view forwards; a handler may retire
+// the tile, which is then deleted later, never while it emits.
+class CShowBox : public QWidget {
     Q_OBJECT
 
 public:
     static CShowBox* CreateGameTile(const CNetGame& game, const CTileContext& context,
-                                    QObject* pMainWindow, QWidget* pView);
+                                    QWidget* pView);
     static CShowBox* CreateToolTile(const CGameTool& tool, const CTileContext& context,
-                                    QObject* pMainWindow, QWidget* pView);
+                                    QWidget* pView);
 
     // Menu commands and the delete button, by id.
     void OnCommand(int nId);
@@ -36,7 +36,8 @@ public:
     // nullptr until the button is first shown.
     PngButton* DeleteButton() const { return m_pDeleteButton; }
 
-    CFeedbackSubject FeedbackSubject() const override;
+    // The game and entry a feedback report names.
+    CFeedbackSubject FeedbackSubject() const;
 
     CGameTool m_tool;
     CNetGame m_game;
@@ -51,6 +52,18 @@ public:
     bool m_bRunnable = false;
     bool m_bHover = false;
 
+signals:
+    // Before a run or open: the tile's entry or game was clicked.
+    void Selected(int nId);
+    // A game tile's double-click.
+    void OpenGameRequested(int nGameId);
+    // Tool tiles only, carrying the tile's record.
+    void RunRequested(const CGameTool& entry);
+    void DeleteRequested(int nId);
+    // The user chose the program of the entry's game; nothing is stored yet.
+    void ProgramPathChosen(const CGameTool& entry, const QString& strPath);
+    void FeedbackRequested(const CFeedbackSubject& subject);
+
 protected:
     bool event(QEvent* pEvent) override;
     void paintEvent(QPaintEvent* pEvent) override;
@@ -61,13 +74,10 @@ protected:
     void contextMenuEvent(QContextMenuEvent* pEvent) override;
 
 private:
-    CShowBox(const CTileContext& context, QObject* pMainWindow, QWidget* pView);
+    CShowBox(const CTileContext& context, QWidget* pView);
     void InitTile();
-    void SendToView(int nMessage, qintptr lParam);
-    qintptr Self();
 
     const CTileContext m_context;
-    const QPointer<QObject> m_pMainWindow;
     PngButton* m_pDeleteButton = nullptr;
     QImage m_imgFrame;
 };

@@ -2,7 +2,6 @@
 
 #include "desk/catalog/view/CShowBox.h"
 #include "desk/catalog/view/TilePaging.h"
-#include "desk/skin/DeskMessages.h"
 
 #include <QPainter>
 
@@ -14,8 +13,7 @@ const QColor VIEW_BACKGROUND(26, 119, 188);
 } // namespace
 
 CShowView::CShowView(int nControlId, int nKind, QWidget* pMainWindow, const CTileContext& context)
-    : QWidget(pMainWindow), m_pOwner(pMainWindow), m_nKind(nKind), m_nControlId(nControlId),
-      m_context(context) {}
+    : QWidget(pMainWindow), m_nKind(nKind), m_nControlId(nControlId), m_context(context) {}
 
 CShowView* CShowView::CreateTabView(int nControlId, int nKind, QWidget* pMainWindow,
                                     const CTileContext& context) {
@@ -26,16 +24,25 @@ CShowView* CShowView::CreateTabView(int nControlId, int nKind, QWidget* pMainWin
     return pView;
 }
 
-CShowBox* CShowView::AddGameTile(const CNetGame& game) {
-    CShowBox* pTile = CShowBox::CreateGameTile(game, m_context, m_pOwner, this);
+CShowBox* CShowView::Adopt(CShowBox* pTile) {
     pTile->hide();
+    connect(pTile, &CShowBox::Selected, this, &CShowView::OnSelect);
+    connect(pTile, &CShowBox::OpenGameRequested, this, &CShowView::OpenGame);
+    connect(pTile, &CShowBox::RunRequested, this, &CShowView::RunRequested);
+    connect(pTile, &CShowBox::DeleteRequested, this, &CShowView::DeleteRequested);
+    connect(pTile, &CShowBox::ProgramPathChosen, this, &CShowView::ProgramPathChosen);
+    connect(pTile, &CShowBox::FeedbackRequested, this, &CShowView::FeedbackRequested);
+    return pTile;
+}
+
+CShowBox* CShowView::AddGameTile(const CNetGame& game) {
+    CShowBox* pTile = Adopt(CShowBox::CreateGameTile(game, m_context, this));
     m_GameTiles.append(pTile);
     return pTile;
 }
 
 CShowBox* CShowView::AddToolTile(const CGameTool& tool) {
-    CShowBox* pTile = CShowBox::CreateToolTile(tool, m_context, m_pOwner, this);
-    pTile->hide();
+    CShowBox* pTile = Adopt(CShowBox::CreateToolTile(tool, m_context, this));
     m_ToolTiles.append(pTile);
     return pTile;
 }
@@ -99,6 +106,7 @@ void CShowView::HideAllTiles() {
 void CShowView::Destroy(QList<CShowBox*>& tiles) {
     for (CShowBox* pTile : tiles) {
         pTile->hide();
+        disconnect(pTile, nullptr, this, nullptr);
         pTile->deleteLater();
     }
     tiles.clear();
@@ -137,8 +145,8 @@ void CShowView::OpenGame(int nGameId) {
         m_nPage = 1;
         ApplyPageRule(false);
     }
-    SendDeskMessage(m_pOwner, WM_DESK_GAMEOPENED, 0, 0);
-    SendDeskMessage(m_pOwner, WM_DESK_CAPTION, 0, m_nKind);
+    emit GameOpened();
+    emit CaptionRequested(m_nKind);
 }
 
 void CShowView::OnSelect(int nEntryId) {
@@ -161,45 +169,29 @@ void CShowView::OnSelect(int nEntryId) {
     m_nClickedToolId = nEntryId;
 }
 
-CShowBox* CShowView::OwnTile(qintptr lParam) const {
-    // Compared as an address before it is used as a tile.
-    auto* pObject = reinterpret_cast<QObject*>(lParam);
-    for (CShowBox* pTile : m_ToolTiles + m_GameTiles) {
-        if (static_cast<QObject*>(pTile) == pObject)
-            return pTile;
-    }
-    return nullptr;
-}
-
-qintptr CShowView::ForwardWithEntryId(int nMessage, qintptr lParam) {
-    if (const CShowBox* pTile = OwnTile(lParam))
-        SendDeskMessage(m_pOwner, nMessage, pTile->m_nId,
-                        reinterpret_cast<qintptr>(static_cast<QObject*>(this)));
-    return 0;
-}
-
-qintptr CShowView::OnDeskMessage(int nMessage, qintptr, qintptr lParam) {
-    switch (nMessage) {
-    case WM_DESK_OPENGAME:
-        OpenGame(int(lParam));
-        return 0;
-    case WM_DESK_SELECT:
-        OnSelect(int(lParam));
-        return 0;
-    case WM_DESK_RUN:
-        if (OwnTile(lParam))
-            SendDeskMessage(m_pOwner, WM_DESK_RUN, 0, lParam);
-        return 0;
-    case WM_DESK_DELETE:
-    case WM_DESK_SETDIR:
-        return ForwardWithEntryId(nMessage, lParam);
-    default:
-        return 0;
+void CShowView::UpdateEntryTiles(const CGameTool& entry, bool bFirstTileOnly) {
+    const int nOwnList = entry.m_nGameId != 0 ? VIEW_NET_GAMES : VIEW_TOOLS;
+    if (m_nKind != nOwnList && m_nKind != VIEW_MY_LIST)
+        return;
+    for (CShowBox* pTile : m_ToolTiles) {
+        if (pTile->m_nId != entry.m_nId)
+            continue;
+        pTile->m_strIconPath = entry.m_strIconPath;
+        // Loaded again at the next paint.
+        pTile->m_pIconImage.reset();
+        pTile->m_tool = entry;
+        pTile->update();
+        if (bFirstTileOnly)
+            return;
     }
 }
 
-bool CShowView::event(QEvent* pEvent) {
-    return DispatchDeskMessage(pEvent, this) || QWidget::event(pEvent);
+void CShowView::RebuildToolTiles(const CGameToolList& entries) {
+    DestroyToolTiles();
+    for (const CGameTool& entry : entries)
+        AddToolTile(entry);
+    LayoutTiles();
+    ShowFirstPage();
 }
 
 void CShowView::paintEvent(QPaintEvent*) {

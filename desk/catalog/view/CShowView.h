@@ -1,12 +1,11 @@
 #pragma once
 
-#include "common/platform/DeskMessage.h"
 #include "desk/catalog/CGameTool.h"
 #include "desk/catalog/CNetGame.h"
 #include "desk/catalog/view/TileContext.h"
+#include "desk/serverlink/FeedbackReport.h"
 
 #include <QList>
-#include <QPointer>
 #include <QWidget>
 
 #include <memory>
@@ -20,7 +19,8 @@ inline constexpr int VIEW_TOOLS = 3;
 
 // The tab area of the main window: the tiles of one list on a grid of 4 × 5 cells, one page of
 // 20 at a time. The online games view shows either all games or the entries of the game opened.
-class CShowView : public QWidget, public CDeskMessageReceiver {
+// Its tiles' requests leave it as its own signals; tiles it has retired reach nobody.
+class CShowView : public QWidget {
     Q_OBJECT
 
 public:
@@ -52,9 +52,12 @@ public:
     const QList<CShowBox*>& GameTiles() const { return m_GameTiles; }
     const QList<CShowBox*>& ToolTiles() const { return m_ToolTiles; }
 
-    qintptr OnDeskMessage(int nMessage, qintptr wParam, qintptr lParam) override;
+    // The entry's tiles take its record and icon when the entry belongs to this view's list (the
+    // online view: a game's entries; the general tools view: general tools) or this is the My view.
+    void UpdateEntryTiles(const CGameTool& entry, bool bFirstTileOnly);
+    // The My view: its tiles built anew from the list, on page 1.
+    void RebuildToolTiles(const CGameToolList& entries);
 
-    const QPointer<QObject> m_pOwner;
     const int m_nKind;
     std::shared_ptr<CGameToolList> m_pOpenEntries;
     bool m_bHoldsGames = false;
@@ -66,18 +69,25 @@ public:
     QString m_strOpenGameTitle;
     int m_nClickedToolId = 0;
 
+signals:
+    void RunRequested(const CGameTool& entry);
+    void DeleteRequested(int nId);
+    void ProgramPathChosen(const CGameTool& entry, const QString& strPath);
+    void FeedbackRequested(const CFeedbackSubject& subject);
+    // A game's entries are shown.
+    void GameOpened();
+    // The caption should show this view's title.
+    void CaptionRequested(int nKind);
+
 protected:
-    bool event(QEvent* pEvent) override;
     void paintEvent(QPaintEvent* pEvent) override;
 
 private:
     CShowView(int nControlId, int nKind, QWidget* pMainWindow, const CTileContext& context);
     void ApplyPageRule(bool bDeleteFlags);
     void OnSelect(int nEntryId);
-    // The tile behind a message's parameter, when it is one of this view's.
-    CShowBox* OwnTile(qintptr lParam) const;
-    qintptr ForwardWithEntryId(int nMessage, qintptr lParam);
-    static void Destroy(QList<CShowBox*>& tiles);
+    CShowBox* Adopt(CShowBox* pTile);
+    void Destroy(QList<CShowBox*>& tiles);
 
     const int m_nControlId;
     const CTileContext m_context;

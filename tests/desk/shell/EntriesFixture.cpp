@@ -6,7 +6,6 @@
 #include "desk/catalog/view/CShowView.h"
 #include "desk/catalog/view/TileMenu.h"
 #include "desk/shell/MainControls.h"
-#include "desk/shell/Popups.h"
 #include "tests/support/QuietDeskContext.h"
 
 #include <QTest>
@@ -46,7 +45,6 @@ QByteArray ToolCatalogText(const char* pszIndex, std::initializer_list<CToolRow>
 
 void EntriesFixture::SetUp() {
     CSettingsFixture::SetUp();
-    g_popups.clear();
     for (const char* pszFolder : {"GameIcon", "GameTool", "ToolIcon", "LocalGameTool"})
         ASSERT_TRUE(QDir(m_strAppDir).mkpath(QLatin1String(pszFolder)));
     Write(u"gamecfg.dat"_s,
@@ -81,7 +79,6 @@ void EntriesFixture::SetUp() {
 void EntriesFixture::TearDown() {
     for (const QPointer<QWidget>& pPopup : m_popupWindows)
         delete pPopup.data();
-    g_popups.clear();
     CSettingsFixture::TearDown();
 }
 

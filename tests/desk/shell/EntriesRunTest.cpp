@@ -181,7 +181,6 @@ TEST_F(EntriesRunTest, EachKindOfEntryRunsItsOwnWay) {
         const QStringList openedBefore = m_urls.Opened();
         m_popups.clear();
         m_downloads.clear();
-        g_popups.clear();
         auto pDlg = Open();
 
         Run(c.where == TOOLS ? ToolTile(pDlg->m_pToolView, c.nId)
@@ -201,7 +200,7 @@ TEST_F(EntriesRunTest, EachKindOfEntryRunsItsOwnWay) {
             EXPECT_EQ(m_popups[0].nType, c.nPopupType);
             EXPECT_EQ(m_popups[0].strTitle, c.strPopupTitle);
             EXPECT_EQ(m_popups[0].nEntryId, quint32(c.nId));
-            EXPECT_EQ(g_popups.value(quint32(c.nId)), POPUP_OPEN);
+            EXPECT_EQ(pDlg->Popups().State(quint32(c.nId)), POPUP_OPEN);
         } else {
             EXPECT_TRUE(m_popups.isEmpty());
         }
@@ -275,10 +274,10 @@ TEST_F(EntriesRunTest, APopupOpensOnceUntilItIsClosed) {
     ASSERT_EQ(m_popups.size(), 1);
 
     delete m_popupWindows.value(0).data();
-    EXPECT_EQ(g_popups.value(505), POPUP_CLOSED);
+    EXPECT_EQ(pDlg->Popups().State(505), POPUP_CLOSED);
     Run(ToolTile(pDlg->m_pToolView, 505));
     EXPECT_EQ(m_popups.size(), 2);
-    EXPECT_EQ(g_popups.value(505), POPUP_OPEN);
+    EXPECT_EQ(pDlg->Popups().State(505), POPUP_OPEN);
 }
 
 TEST_F(EntriesRunTest, EntryOneNeverOpensAPopup) {
@@ -292,7 +291,6 @@ TEST_F(EntriesRunTest, EntryOneNeverOpensAPopup) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.pszName);
-        g_popups.clear();
         m_popups.clear();
         auto pDlg = Open();
         for (int nId : c.order)
@@ -301,7 +299,7 @@ TEST_F(EntriesRunTest, EntryOneNeverOpensAPopup) {
         for (const COpenedPopup& popup : m_popups)
             opened.append(int(popup.nEntryId));
         EXPECT_EQ(opened, c.popups);
-        EXPECT_EQ(g_popups.value(1), 3u);
+        EXPECT_EQ(pDlg->Popups().State(1), 3u);
     }
 }
 

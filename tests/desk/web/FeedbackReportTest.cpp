@@ -1,6 +1,7 @@
-#include "desk/serverlink/FeedbackReport.h"
+#include "desk/catalog/view/CShowBox.h"
+#include "desk/catalog/view/CShowView.h"
+#include "desk/catalog/view/TileMenu.h"
 #include "desk/shell/JovraDlg.h"
-#include "desk/skin/DeskMessages.h"
 #include "desk/web/DlgComplain.h"
 #include "tests/support/FeedbackDialogDriver.h"
 #include "tests/support/QuietDeskContext.h"
@@ -17,16 +18,6 @@
 using namespace Qt::StringLiterals;
 
 namespace {
-
-// What a tile will be: an object that tells which entry it stands for.
-class CFeedbackTile : public QObject, public CFeedbackSource {
-public:
-    explicit CFeedbackTile(const CFeedbackSubject& subject) : m_subject(subject) {}
-    CFeedbackSubject FeedbackSubject() const override { return m_subject; }
-
-private:
-    CFeedbackSubject m_subject;
-};
 
 class FeedbackReportTest : public CSettingsFixture {
 protected:
@@ -47,18 +38,19 @@ TEST_F(FeedbackReportTest, TileFeedbackAndToolRunReachTheServerWithTheirFields) 
     dlg.InitDialog();
     dlg.show();
 
-    CFeedbackTile tile({12, 2005});
-    QObject notATile;
-    auto fnFeedback = [&](QObject* pTile, const std::function<void(CDlgComplain&)>& fnAct) {
+    CGameTool tool;
+    tool.m_nId = 2005;
+    tool.m_nGameId = 12;
+    tool.m_nType = 191;
+    CShowBox* pTile = dlg.m_pToolView->AddToolTile(tool);
+    auto fnFeedback = [&](const std::function<void(CDlgComplain&)>& fnAct) {
         CFeedbackDialogDriver driver(fnAct);
-        EXPECT_EQ(SendDeskMessage(&dlg, WM_DESK_FEEDBACK, 0, reinterpret_cast<qintptr>(pTile)), 0);
+        pTile->OnCommand(TILE_CMD_FEEDBACK);
         return driver.Acted();
     };
-    // Neither an object that is no tile nor a dialog closed without submitting sends anything.
-    EXPECT_FALSE(fnFeedback(&notATile, CFeedbackDialogDriver::Tick({}, true)));
-    EXPECT_TRUE(fnFeedback(&tile, [](CDlgComplain& d) { d.close(); }));
-    EXPECT_TRUE(
-        fnFeedback(&tile, CFeedbackDialogDriver::Tick({u"cannotRun"_s, u"virusAlarm"_s}, true)));
+    // A dialog closed without submitting sends nothing.
+    EXPECT_TRUE(fnFeedback([](CDlgComplain& d) { d.close(); }));
+    EXPECT_TRUE(fnFeedback(CFeedbackDialogDriver::Tick({u"cannotRun"_s, u"virusAlarm"_s}, true)));
     dlg.ReportThreads().ToolRunReportThread({2005, 12, 191});
     dlg.ReportThreads().WaitForAll();
 

@@ -1,4 +1,3 @@
-#include "desk/shell/Popups.h"
 #include "desk/skin/DeskMessages.h"
 #include "desk/skin/PngButton.h"
 #include "desk/skin/PngResource.h"
@@ -32,7 +31,6 @@ const char TARGET_PAGE[] =
 class WebPopupTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        g_popups.clear();
         ASSERT_TRUE(m_product.Start());
         m_strProductHost = QStringLiteral("http://127.0.0.1:%1").arg(m_product.HttpPort());
         m_site.Routes().Get("/page",
@@ -108,8 +106,6 @@ TEST_F(WebPopupTest, LoadingPageBringsUpTheTargetWithoutItsHttpPrefixes) {
                   QStringLiteral("http://") + strCleaned);
         delete pPopup;
     }
-    // Only the entries' popups are registered; the introduction page's is not.
-    EXPECT_FALSE(g_popups.contains(0));
     EXPECT_EQ(OpenWebPopup(189, {}, strTarget, 9, nullptr, m_strProductHost), nullptr);
 }
 
@@ -226,8 +222,6 @@ TEST_F(WebPopupTest, SeveralPopupsOpenAtOnceInTheTopLeftCorner) {
     }
     QTest::keyClick(popups[1], Qt::Key_Escape);
     EXPECT_TRUE(QTest::qWaitFor([&] { return popups[1].isNull(); }, LOAD_WAIT_MS));
-    // Recording the popups, open and closed, is the opener's caller's business.
-    EXPECT_TRUE(g_popups.isEmpty());
     EXPECT_TRUE(popups[0]->isVisible());
     EXPECT_TRUE(popups[2]->isVisible());
 }

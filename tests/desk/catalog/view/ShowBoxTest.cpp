@@ -1,11 +1,8 @@
 #include "desk/catalog/view/CShowBox.h"
 
-#include "common/ini/ProfileFunctions.h"
-#include "desk/catalog/CatalogPaths.h"
 #include "desk/catalog/view/TileShape.h"
-#include "desk/skin/DeskMessages.h"
 #include "desk/skin/PngResource.h"
-#include "tests/support/DeskRecorder.h"
+#include "tests/desk/catalog/view/RequestLog.h"
 #include "tests/support/ScriptedUserPrompts.h"
 
 #include <QMouseEvent>
@@ -39,7 +36,8 @@ protected:
         tool.m_nGameId = nId / 100;
         tool.m_strTitle = QStringLiteral("T%1").arg(nId);
         tool.m_strIconPath = strIconPath;
-        CShowBox* pTile = CShowBox::CreateToolTile(tool, m_context, nullptr, &m_view);
+        CShowBox* pTile = CShowBox::CreateToolTile(tool, m_context, &m_view);
+        LogRequests(pTile, m_requests);
         pTile->setGeometry(1, 5, 76, 68);
         pTile->show();
         return pTile;
@@ -64,7 +62,8 @@ protected:
     QTemporaryDir m_dir;
     ScriptedUserPrompts m_prompts;
     CTileContext m_context;
-    CDeskRecorder m_view;
+    QWidget m_view;
+    QStringList m_requests;
 };
 
 TEST_F(ShowBoxTest, PaintsTheBackgroundAndTheFrameAndNoIconWhenItsFileIsMissing) {
@@ -119,39 +118,40 @@ TEST_F(ShowBoxTest, DoubleClickSelectsThenRunsOrOpens) {
             game.m_nGameId = 1234;
             return game;
         }(),
-        m_context, nullptr, &m_view);
+        m_context, &m_view);
+    LogRequests(pGame, m_requests);
     pGame->setGeometry(1, 5, 76, 68);
     pGame->show();
     CShowBox* pTool = ToolTile(77, 187);
 
     QTest::mouseDClick(pGame, Qt::LeftButton);
     QTest::mouseDClick(pTool, Qt::LeftButton);
-    const QList<CDeskRecorder::CMessage> expected = {
-        {WM_DESK_SELECT, 0, 1234, {}},
-        {WM_DESK_OPENGAME, 0, 1234, {}},
-        {WM_DESK_SELECT, 0, 77, {}},
-        {WM_DESK_RUN, 0, AsParam(pTool), {}},
-    };
-    EXPECT_EQ(m_view.m_messages, expected);
+    EXPECT_EQ(m_requests, QStringList({QStringLiteral("select 1234"), QStringLiteral("open 1234"),
+                                       QStringLiteral("select 77"), QStringLiteral("run 77")}));
 }
 
-TEST_F(ShowBoxTest, ChosenProgramPathIsStoredUnderTheGameAndReported) {
+TEST_F(ShowBoxTest, MenuCommandsRequestWithTheEntryAndAGameTileRunsNothing) {
+    CShowBox* pGame = CShowBox::CreateGameTile(CNetGame(), m_context, &m_view);
+    LogRequests(pGame, m_requests);
+    pGame->OnCommand(1234);
+    CShowBox* pTool = ToolTile(1234077, 187);
+    for (int nCommand : {1234, 1237, 1006, 1255})
+        pTool->OnCommand(nCommand);
+    EXPECT_EQ(
+        m_requests,
+        QStringList({QStringLiteral("run 1234077"), QStringLiteral("delete 1234077"),
+                     QStringLiteral("delete 1234077"), QStringLiteral("feedback 12340 1234077")}));
+}
+
+TEST_F(ShowBoxTest, ChosenProgramPathIsRequestedWithTheEntry) {
     CShowBox* pTile = ToolTile(123411, 191);
-    const QString strGameCfg = GameCfgPath(m_context.m_strAppDir);
 
     EXPECT_FALSE(pTile->SetProgramPath());
-    EXPECT_EQ(ReadProfileString(strGameCfg, QStringLiteral("GAMEDIR"), QStringLiteral("1234"),
-                                QStringLiteral("<missing>")),
-              QStringLiteral("<missing>"));
-    EXPECT_TRUE(m_view.m_messages.isEmpty());
+    EXPECT_TRUE(m_requests.isEmpty());
 
     m_prompts.QueueFileName(QStringLiteral("/games/g 1234/start"));
     pTile->OnCommand(1244);
-    EXPECT_EQ(ReadProfileString(strGameCfg, QStringLiteral("GAMEDIR"), QStringLiteral("1234"),
-                                QStringLiteral("<missing>")),
-              QStringLiteral("/games/g 1234/start"));
-    const QList<CDeskRecorder::CMessage> expected = {{WM_DESK_SETDIR, 0, AsParam(pTile), {}}};
-    EXPECT_EQ(m_view.m_messages, expected);
+    EXPECT_EQ(m_requests, QStringList({QStringLiteral("path 123411 /games/g 1234/start")}));
     ASSERT_EQ(m_prompts.FilePrompts().size(), 2);
     EXPECT_EQ(m_prompts.FilePrompts()[0].strFilter, QStringLiteral("可执行文件 (*)"));
 }

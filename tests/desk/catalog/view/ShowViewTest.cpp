@@ -1,9 +1,8 @@
 #include "desk/catalog/view/CShowBox.h"
 #include "desk/catalog/view/CShowView.h"
 #include "desk/catalog/view/TilePaging.h"
-#include "desk/skin/DeskMessages.h"
 #include "desk/skin/PngButton.h"
-#include "tests/support/DeskRecorder.h"
+#include "tests/desk/catalog/view/RequestLog.h"
 
 #include <QTemporaryDir>
 #include <QTest>
@@ -44,6 +43,7 @@ protected:
 
     CShowView* ToolView(int nKind, int nTiles) {
         CShowView* pView = CShowView::CreateTabView(1009, nKind, &m_owner, m_context);
+        LogRequests(pView, m_requests, m_fnNote);
         for (int i = 1; i <= nTiles; ++i)
             pView->AddToolTile(Tool(i));
         pView->LayoutTiles();
@@ -53,6 +53,7 @@ protected:
 
     CShowView* GameView(int nGames) {
         CShowView* pView = CShowView::CreateTabView(1005, VIEW_NET_GAMES, &m_owner, m_context);
+        LogRequests(pView, m_requests, m_fnNote);
         CNetGameList games;
         for (int i = 1; i <= nGames; ++i)
             games.append(Game(i));
@@ -85,7 +86,9 @@ protected:
 
     QTemporaryDir m_dir;
     CTileContext m_context;
-    CDeskRecorder m_owner;
+    QWidget m_owner;
+    QStringList m_requests;
+    std::function<QString()> m_fnNote;
 };
 
 struct CPagingStep {
@@ -174,8 +177,9 @@ TEST_F(ShowViewTest, ManageModeGivesTheShownTilesTheirDeleteButtons) {
 }
 
 TEST_F(ShowViewTest, OpeningAGameShowsItsEntriesFromPageOneAndKeepsTheGamePage) {
-    std::unique_ptr<CShowView> pView(GameView(50));
-    m_owner.m_fnNote = [&] { return pView->m_strOpenGameTitle; };
+    CShowView* pOpened = nullptr;
+    m_fnNote = [&] { return pOpened->m_strOpenGameTitle; };
+    std::unique_ptr<CShowView> pView(pOpened = GameView(50));
     pView->ShowPage(3);
     QTest::mouseDClick(pView->GameTiles()[44], Qt::LeftButton);
 
@@ -188,10 +192,8 @@ TEST_F(ShowViewTest, OpeningAGameShowsItsEntriesFromPageOneAndKeepsTheGamePage) 
     EXPECT_EQ(VisibleRange(*pView), std::make_pair(1, 4));
     EXPECT_TRUE(std::all_of(pView->GameTiles().cbegin(), pView->GameTiles().cend(),
                             [](const CShowBox* pTile) { return pTile->isHidden(); }));
-    const QString strTitle = QStringLiteral("G45");
-    const QList<CDeskRecorder::CMessage> expected = {
-        {WM_DESK_GAMEOPENED, 0, 0, strTitle}, {WM_DESK_CAPTION, 0, VIEW_NET_GAMES, strTitle}};
-    EXPECT_EQ(m_owner.m_messages, expected);
+    EXPECT_EQ(m_requests, QStringList({QStringLiteral("game opened | G45"),
+                                       QStringLiteral("caption 1 | G45")}));
 
     // What the return button does.
     pView->HideAllTiles();
@@ -205,36 +207,61 @@ TEST_F(ShowViewTest, OpeningAGameOutsideTheListOnlyHidesTheTiles) {
     pView->OpenGame(99);
     EXPECT_TRUE(pView->m_bShowingGames);
     EXPECT_EQ(VisibleRange(*pView), std::make_pair(0, 0));
-    EXPECT_TRUE(m_owner.m_messages.isEmpty());
+    EXPECT_TRUE(m_requests.isEmpty());
 }
 
-TEST_F(ShowViewTest, RequestsOfTilesReachTheMainWindowWithTheEntryAndTheView) {
+TEST_F(ShowViewTest, RequestsOfItsTilesLeaveTheViewUntilTheTilesAreRetired) {
     std::unique_ptr<CShowView> pView(ToolView(VIEW_MY_LIST, 2));
     CShowBox* pTile = pView->ToolTiles()[1];
     pTile->OnCommand(1234);
     pTile->OnCommand(1237);
     pTile->OnCommand(1006);
-    const QList<CDeskRecorder::CMessage> expected = {
-        {WM_DESK_RUN, 0, AsParam(pTile), {}},
-        {WM_DESK_DELETE, 2, AsParam(pView.get()), {}},
-        {WM_DESK_DELETE, 2, AsParam(pView.get()), {}},
-    };
-    EXPECT_EQ(m_owner.m_messages, expected);
+    EXPECT_EQ(m_requests, QStringList({QStringLiteral("run 2"), QStringLiteral("delete 2"),
+                                       QStringLiteral("delete 2")}));
 
-    // A tile that is no longer the view's is not forwarded.
-    m_owner.m_messages.clear();
-    const qintptr nGone = AsParam(pTile);
+    m_requests.clear();
     pView->DestroyToolTiles();
-    SendDeskMessage(pView.get(), WM_DESK_DELETE, 0, nGone);
-    EXPECT_TRUE(m_owner.m_messages.isEmpty());
+    pTile->OnCommand(1237);
+    pTile->OnCommand(1234);
+    EXPECT_TRUE(m_requests.isEmpty());
 }
 
 TEST_F(ShowViewTest, SelectingAGameTakesItsTitle) {
     std::unique_ptr<CShowView> pView(GameView(3));
-    SendDeskMessage(pView.get(), WM_DESK_SELECT, 0, 2);
+    emit pView->GameTiles()[1]->Selected(2);
     EXPECT_EQ(pView->m_nOpenGameId, 2);
     EXPECT_EQ(pView->m_strOpenGameTitle, QStringLiteral("G2"));
     EXPECT_EQ(pView->m_nClickedToolId, 0);
+}
+
+TEST_F(ShowViewTest, AnEntryChangeReachesTheTilesOfItsOwnListAndOfTheMyList) {
+    CGameTool gameEntry = Tool(2);
+    gameEntry.m_nGameId = 12;
+    const CGameTool generalTool = Tool(2);
+    const struct {
+        int nKind;
+        CGameTool entry;
+        bool bFirstOnly;
+        std::vector<bool> updated; // per tile; the view holds tiles 1, 2, 2
+    } cases[] = {
+        {VIEW_NET_GAMES, gameEntry, false, {false, true, true}},
+        {VIEW_NET_GAMES, generalTool, false, {false, false, false}},
+        {VIEW_TOOLS, generalTool, false, {false, true, true}},
+        {VIEW_TOOLS, gameEntry, false, {false, false, false}},
+        {VIEW_MY_LIST, gameEntry, true, {false, true, false}},
+        {VIEW_MY_LIST, generalTool, false, {false, true, true}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.nKind * 10 + c.entry.m_nGameId);
+        std::unique_ptr<CShowView> pView(ToolView(c.nKind, 2));
+        pView->AddToolTile(Tool(2));
+        CGameTool changed = c.entry;
+        changed.m_strIconPath = QStringLiteral("/icons/2.png");
+        pView->UpdateEntryTiles(changed, c.bFirstOnly);
+        for (int i = 0; i < 3; ++i)
+            EXPECT_EQ(pView->ToolTiles()[i]->m_strIconPath == changed.m_strIconPath, c.updated[i])
+                << i;
+    }
 }
 
 } // namespace
