@@ -1,6 +1,6 @@
 #include "server/CatalogReply.h"
 
-#include "common/net/ReportFraming.h"
+#include "common/net/CatalogReplyLayout.h"
 #include "common/platform/CodePage.h"
 #include "server/ReplyText.h"
 
@@ -10,15 +10,10 @@
 #include <algorithm>
 #include <tuple>
 
-using namespace Qt::StringLiterals;
-
 namespace {
 
 // Room for the three leading fields of the reply, whatever numbers they carry.
 constexpr qsizetype kLeadRoom = 40;
-constexpr qsizetype kTimeColumn = 14;
-const QString kDeleteMarker = u"4567"_s;
-const QString kGameType = u"186"_s;
 
 // Deletions go first, then games, then their tools: the desktop drops a tool of a game it does
 // not know yet. The loader keeps no record that a later deletion removes.
@@ -29,7 +24,7 @@ struct Outgoing {
     Kind eKind = Kind::Deletion;
     int nId = 0;
     int nNewGameId = 0; // a tool's game that the client does not have yet
-    QStringList fields;
+    CatalogRecord record;
     qsizetype nBytes = 0; // on the wire, with the separator ahead of it
 
     bool operator<(const Outgoing& other) const {
@@ -37,54 +32,41 @@ struct Outgoing {
     }
 };
 
-// The desktop ignores a delete list shorter than 5 characters, so ids are padded to 5 digits.
-QString DeleteList(const QList<int>& ids) {
-    QStringList texts;
-    for (const int nId : ids)
-        texts << QString::number(nId).rightJustified(5, u'0');
-    return texts.join(u',');
+CatalogDeleteRecord DeletionRecord(const CatalogDeletion& deletion) {
+    return {deletion.games, deletion.tools, deletion.nTime};
 }
 
-QStringList DeletionFields(const CatalogDeletion& deletion) {
-    return {kDeleteMarker, DeleteList(deletion.games), DeleteList(deletion.tools),
-            QString::number(deletion.nTime), u"0"_s};
+CatalogAddRecord GameRecord(const CatalogGame& game, const QString& strBase) {
+    CatalogAddRecord record;
+    record.bGame = true;
+    record.nGameId = game.nId;
+    record.nId = game.nId;
+    record.strTitle = WireText(game.strTitle);
+    record.strInfo = WireText(game.strInfo);
+    record.strUrl = WireText(ResolveAddress(strBase, game.strDownload));
+    record.strExeName = WireText(game.strExeName);
+    record.strPngUrl = WireText(ResolveAddress(strBase, game.strIcon));
+    record.strSite = WireText(ResolveAddress(strBase, game.strSite));
+    record.strShowWeb = WireText(ResolveAddress(strBase, game.strShowWeb));
+    record.nTime = game.nTime;
+    return record;
 }
 
-QStringList GameFields(const CatalogGame& game, const QString& strBase) {
-    const QString strId = QString::number(game.nId);
-    return {u"1"_s,
-            kGameType,
-            strId,
-            strId,
-            WireText(game.strTitle),
-            QString(),
-            u"0"_s,
-            WireText(game.strInfo),
-            WireText(ResolveAddress(strBase, game.strDownload)),
-            WireText(game.strExeName),
-            WireText(ResolveAddress(strBase, game.strIcon)),
-            WireText(ResolveAddress(strBase, game.strSite)),
-            WireText(ResolveAddress(strBase, game.strShowWeb)),
-            QString(),
-            QString::number(game.nTime)};
-}
-
-QStringList ToolFields(const CatalogTool& tool, const QString& strBase) {
-    return {u"1"_s,
-            QString::number(tool.nType),
-            QString::number(tool.nGameId),
-            QString::number(tool.nId),
-            WireText(tool.strTitle),
-            WireText(tool.strVersion),
-            QString::number(tool.nScale),
-            WireText(tool.strInfo),
-            WireText(ResolveAddress(strBase, tool.strUrl)),
-            WireText(tool.strExeName),
-            WireText(ResolveAddress(strBase, tool.strIcon)),
-            QString(),
-            QString(),
-            WireText(tool.strNote),
-            QString::number(tool.nTime)};
+CatalogAddRecord ToolRecord(const CatalogTool& tool, const QString& strBase) {
+    CatalogAddRecord record;
+    record.nType = tool.nType;
+    record.nGameId = tool.nGameId;
+    record.nId = tool.nId;
+    record.strTitle = WireText(tool.strTitle);
+    record.strVersion = WireText(tool.strVersion);
+    record.nScale = tool.nScale;
+    record.strInfo = WireText(tool.strInfo);
+    record.strUrl = WireText(ResolveAddress(strBase, tool.strUrl));
+    record.strExeName = WireText(tool.strExeName);
+    record.strPngUrl = WireText(ResolveAddress(strBase, tool.strIcon));
+    record.strNote = WireText(tool.strNote);
+    record.nTime = tool.nTime;
+    return record;
 }
 
 QList<Outgoing> NewerRecords(const CatalogSnapshot& snapshot, qint64 nLastTime,
@@ -93,11 +75,11 @@ QList<Outgoing> NewerRecords(const CatalogSnapshot& snapshot, qint64 nLastTime,
     for (qsizetype i = 0; i < snapshot.deletions.size(); ++i) {
         const CatalogDeletion& deletion = snapshot.deletions[i];
         if (deletion.nTime > nLastTime)
-            records.append({deletion.nTime, Kind::Deletion, int(i), 0, DeletionFields(deletion)});
+            records.append({deletion.nTime, Kind::Deletion, int(i), 0, DeletionRecord(deletion)});
     }
     for (const CatalogGame& game : snapshot.games) {
         if (game.nTime > nLastTime)
-            records.append({game.nTime, Kind::Game, game.nId, 0, GameFields(game, strBase)});
+            records.append({game.nTime, Kind::Game, game.nId, 0, GameRecord(game, strBase)});
     }
     for (const CatalogTool& tool : snapshot.tools) {
         if (tool.nTime <= nLastTime)
@@ -105,7 +87,7 @@ QList<Outgoing> NewerRecords(const CatalogSnapshot& snapshot, qint64 nLastTime,
         const CatalogGame* pGame = snapshot.FindGame(tool.nGameId);
         const bool bNewGame = pGame && pGame->nTime > nLastTime;
         records.append({tool.nTime, Kind::Tool, tool.nId, bNewGame ? tool.nGameId : 0,
-                        ToolFields(tool, strBase)});
+                        ToolRecord(tool, strBase)});
     }
     std::sort(records.begin(), records.end());
     return records;
@@ -159,7 +141,8 @@ CatalogReply BuildCatalogReply(const CatalogSnapshot& snapshot, qint64 nLastTime
     QList<Outgoing> records = NewerRecords(snapshot, nLastTime, strBase);
     QHash<int, qsizetype> gameRecords;
     for (qsizetype i = 0; i < records.size(); ++i) {
-        records[i].nBytes = ToCodePage(JoinFields(records[i].fields), strCodePage).size() + 1;
+        records[i].nBytes =
+            ToCodePage(WriteCatalogRecord(records[i].record), strCodePage).size() + 1;
         if (records[i].eKind == Kind::Game)
             gameRecords.insert(records[i].nId, i);
     }
@@ -172,16 +155,16 @@ CatalogReply BuildCatalogReply(const CatalogSnapshot& snapshot, qint64 nLastTime
     // An early copy carries the reply's newest time, so that the game itself still comes later.
     for (const int nGameId : EarlyGames(records, nSent, gameRecords)) {
         Outgoing copy = records[gameRecords.value(nGameId)];
-        copy.fields[kTimeColumn] = QString::number(reply.nStamp);
+        std::get<CatalogAddRecord>(copy.record).nTime = reply.nStamp;
         sent << copy;
     }
     std::stable_sort(sent.begin(), sent.end(),
                      [](const Outgoing& a, const Outgoing& b) { return a.eKind < b.eKind; });
     reply.nRecords = int(sent.size());
 
-    reply.strText =
-        JoinFields({u"^3"_s, QString::number(reply.nRecords), QString::number(reply.nStamp)});
-    for (qsizetype i = 0; i < sent.size(); ++i)
-        reply.strText += (i == 0 ? DC1 : DC2) + JoinFields(sent[i].fields);
+    CatalogReplyValues values{reply.nStamp, {}};
+    for (const Outgoing& outgoing : std::as_const(sent))
+        values.records << outgoing.record;
+    reply.strText = WriteCatalogReply(values);
     return reply;
 }

@@ -1,13 +1,11 @@
 #include "server/OrderReply.h"
 
+#include "common/net/OrderReplyLayout.h"
 #include "common/platform/CodePage.h"
-#include "server/ReplyText.h"
 
 #include <QSet>
 
 #include <algorithm>
-
-using namespace Qt::StringLiterals;
 
 namespace {
 
@@ -41,11 +39,6 @@ QList<OrderMove> MergedMoves(const QList<OrderChange>& changes, qint64 nPxTime, 
     return moves;
 }
 
-QString ReplyText(const QStringList& pieces, qint64 nStamp) {
-    return JoinFields({u"^9"_s, QString::number(pieces.size()), u"0"_s, u"1"_s, pieces.join(u'|'),
-                       QString::number(nStamp)});
-}
-
 } // namespace
 
 OrderReply BuildOrderReply(const QList<OrderChange>& changes, qint64 nPxTime,
@@ -54,20 +47,19 @@ OrderReply BuildOrderReply(const QList<OrderChange>& changes, qint64 nPxTime,
     const QList<OrderMove> moves = MergedMoves(changes, nPxTime, nNewest);
     OrderReply reply;
     if (nNewest == 0) {
-        reply.strText = JoinFields({u"^9"_s, u"0"_s, u"0"_s, u"0"_s});
+        reply.strText = WriteOrderReply({});
         return reply;
     }
-    QStringList pieces;
+    OrderReplyValues values{true, {}, QString::number(nNewest)};
     for (const OrderMove& move : moves) {
-        const QString strPiece =
-            QString::number(move.nGameId) + u',' + QString::number(move.nPosition);
-        if (pieces.size() < kMaxMoves &&
-            ToCodePage(ReplyText(pieces + QStringList{strPiece}, nNewest), strCodePage).size() <
-                nLimit)
-            pieces << strPiece;
+        if (values.moves.size() == kMaxMoves)
+            break;
+        values.moves << OrderReplyMove{move.nGameId, move.nPosition};
+        if (ToCodePage(WriteOrderReply(values), strCodePage).size() >= nLimit)
+            values.moves.removeLast();
     }
-    reply.nMoves = int(pieces.size());
-    reply.nDropped = int(moves.size() - pieces.size());
-    reply.strText = ReplyText(pieces, nNewest);
+    reply.nMoves = int(values.moves.size());
+    reply.nDropped = int(moves.size() - values.moves.size());
+    reply.strText = WriteOrderReply(values);
     return reply;
 }

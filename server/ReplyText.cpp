@@ -1,7 +1,5 @@
 #include "server/ReplyText.h"
 
-#include "common/net/ReportFraming.h"
-
 using namespace Qt::StringLiterals;
 
 QString WireText(const QString& strText) {
@@ -11,10 +9,6 @@ QString WireText(const QString& strText) {
             c = u' ';
     }
     return strWire;
-}
-
-QString JoinFields(const QStringList& fields) {
-    return fields.join(DC1);
 }
 
 qint64 StampValue(QStringView text) {

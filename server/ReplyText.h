@@ -1,14 +1,11 @@
 #pragma once
 
 #include <QString>
-#include <QStringList>
 #include <QStringView>
 #include <QtGlobal>
 
 // A catalog text as one reply field: control characters, the separators among them, become blanks.
 QString WireText(const QString& strText);
-
-QString JoinFields(const QStringList& fields);
 
 // A stamp as the desktop sends it: the leading decimal digits after blanks, 0 when there are none.
 qint64 StampValue(QStringView text);

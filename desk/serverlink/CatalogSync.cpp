@@ -1,6 +1,7 @@
 #include "desk/serverlink/CatalogSync.h"
 
 #include "common/ini/ProfileFile.h"
+#include "common/net/OrderReplyLayout.h"
 #include "common/net/ReportConnection.h"
 #include "desk/catalog/CCatalog.h"
 #include "desk/catalog/CatalogPaths.h"
@@ -34,7 +35,7 @@ int SyncGameOrder(ReportConnection& connection, CCatalog& catalog, CSyncHold& ho
         ReportType::Order, {ReadStamp(catalog, USERCFG_KEY_PXTIME, u"0"_s)});
     if (!reply)
         return 0;
-    const std::optional<CGameOrder> order = ParseOrderReply(*reply);
+    const std::optional<CGameOrder> order = NewGameOrder(ReadOrderReply(*reply));
     if (!order)
         return 0;
     hold.Hold(true);

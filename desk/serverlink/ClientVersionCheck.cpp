@@ -2,8 +2,8 @@
 
 #include "common/ini/ProfileFile.h"
 #include "common/net/ReportConnection.h"
+#include "common/net/VersionReplyLayout.h"
 #include "common/platform/UiThread.h"
-#include "desk/serverlink/VersionReply.h"
 #include "desk/settings/UpdateDescriptor.h"
 #include "desk/settings/UserConfig.h"
 
@@ -44,21 +44,21 @@ CClientVersionCheck::Outcome CClientVersionCheck::CheckOnce(VersionCheckMode eMo
     if (!reply)
         return Outcome::Done;
 
-    const CVersionReply version = ParseVersionReply(*reply);
-    if (version.m_eNews == VersionNews::Current) {
+    const VersionReplyValues version = ReadVersionReply(*reply);
+    if (version.eNews == VersionNews::Current) {
         if (eMode == VersionCheckMode::Manual)
             Prompt(TEXT_CURRENT, PromptButtons::Ok);
         return Outcome::Done;
     }
     // An announcement without the package's address cannot be acted on.
-    if (version.m_eNews == VersionNews::Incomplete)
+    if (version.eNews == VersionNews::Incomplete)
         return Outcome::Done;
 
     if (!ReadUserFlag(m_context.m_strAppDir, USERCFG_KEY_AUTOUPDATE) &&
         Prompt(TEXT_ASK_UPDATE, PromptButtons::OkCancel) != PromptAnswer::Ok)
         return Outcome::Done;
-    return HandOver(version.m_newClient, strVersion, strSerTime) ? Outcome::Done
-                                                                 : Outcome::UpdaterNotStarted;
+    const CUpdateDescriptor newClient{version.strVersion, version.strSerTime, version.strClientAdd};
+    return HandOver(newClient, strVersion, strSerTime) ? Outcome::Done : Outcome::UpdaterNotStarted;
 }
 
 bool CClientVersionCheck::HandOver(const CUpdateDescriptor& newClient, const QString& strOldVersion,

@@ -1,6 +1,7 @@
-// Feeds arbitrary text to ParseOrderReply and applies what it finds to a catalog of five games in
-// a fresh program directory: nothing is written outside it, and the moves neither lose nor
+// Feeds arbitrary text to the order reply reader and applies what it finds to a catalog of five
+// games in a fresh program directory: nothing is written outside it, and the moves neither lose nor
 // duplicate a game.
+#include "common/net/OrderReplyLayout.h"
 #include "desk/catalog/CCatalog.h"
 #include "desk/catalog/CCatalogBatch.h"
 #include "desk/serverlink/GameOrder.h"
@@ -36,8 +37,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* pData, size_t nSize) {
             }
         }
         const QList<int> before = SortedIds(catalog.NetGames());
-        const auto order = ParseOrderReply(
-            QString::fromUtf8(reinterpret_cast<const char*>(pData), qsizetype(nSize)));
+        const auto order = NewGameOrder(ReadOrderReply(
+            QString::fromUtf8(reinterpret_cast<const char*>(pData), qsizetype(nSize))));
         if (order) {
             if (order->m_moves.size() > ORDER_MAX_PIECES) {
                 std::fprintf(stderr, "order fuzz: more than %d moves\n", int(ORDER_MAX_PIECES));

@@ -3,7 +3,6 @@
 #include "desk/catalog/LastTime.h"
 #include "desk/serverlink/CatalogReplyApply.h"
 #include "desk/serverlink/SyncHold.h"
-#include "desk/serverlink/SyncNumbers.h"
 #include "tests/desk/serverlink/SyncReplies.h"
 #include "tests/support/CatalogFixtures.h"
 
@@ -11,35 +10,9 @@
 
 #include <gtest/gtest.h>
 
-#include <limits>
-
 using namespace Qt::StringLiterals;
 
 namespace {
-
-constexpr int kMax = std::numeric_limits<int>::max();
-
-TEST(SyncNumbersTest, ReadsNumbersAsTheDesktopDoes) {
-    const struct {
-        const char16_t* pszText;
-        int nNumber; // ReadNumber
-        int nAtoi;   // ReadAtoi
-    } cases[] = {
-        {u"186", 186, 186},   {u" 186", 186, 186},
-        {u"186.0", 186, 186}, {u"-3.9", -3, -3},
-        {u"1e3", 1000, 1},    {u".5x", 0, 0},
-        {u"12abc", 12, 12},   {u"abc", 0, 0},
-        {u"", 0, 0},          {u"+7", 7, 7},
-        {u"\t\n42", 42, 42},  {u"99999999999", kMax, kMax},
-        {u"1e999", kMax, 1},  {u"-1e999", -kMax - 1, -1},
-        {u"1e-999", 0, 1},
-    };
-    for (const auto& c : cases) {
-        const QString strText = QString::fromUtf16(c.pszText);
-        EXPECT_EQ(ReadNumber(strText), c.nNumber) << strText.toStdString();
-        EXPECT_EQ(ReadAtoi(strText), c.nAtoi) << strText.toStdString();
-    }
-}
 
 // A program directory with a catalog, an icon fetcher that records what it is asked for and
 // writes the file, and a hold that records its requests.

@@ -1,5 +1,6 @@
 #include "desk/serverlink/GameOrder.h"
 #include "common/ini/ProfileFile.h"
+#include "common/net/OrderReplyLayout.h"
 #include "desk/catalog/CCatalog.h"
 #include "desk/catalog/CatalogPaths.h"
 #include "tests/desk/serverlink/SyncReplies.h"
@@ -17,10 +18,10 @@ struct ParseCase {
     std::optional<CGameOrder> order;
 };
 
-class OrderReplyParseTest : public ::testing::TestWithParam<ParseCase> {};
+class NewGameOrderTest : public ::testing::TestWithParam<ParseCase> {};
 
-TEST_P(OrderReplyParseTest, Parses) {
-    EXPECT_EQ(ParseOrderReply(GetParam().strReply), GetParam().order);
+TEST_P(NewGameOrderTest, KeepsTheAnnouncedMovesWithinTheLimits) {
+    EXPECT_EQ(NewGameOrder(ReadOrderReply(GetParam().strReply)), GetParam().order);
 }
 
 QString ManyPieces(int nCount) {
@@ -30,37 +31,27 @@ QString ManyPieces(int nCount) {
     return pieces.join(u'|');
 }
 
-QList<COrderMove> ManyMoves(int nCount) {
-    QList<COrderMove> moves;
+QList<OrderReplyMove> ManyMoves(int nCount) {
+    QList<OrderReplyMove> moves;
     for (int i = 1; i <= nCount; ++i)
-        moves << COrderMove{1000 + i, i};
+        moves << OrderReplyMove{1000 + i, i};
     return moves;
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Replies, OrderReplyParseTest,
+    Replies, NewGameOrderTest,
     ::testing::Values(
-        ParseCase{"Empty", QString(), std::nullopt},
         ParseCase{"NoNews", OrderReplyText(u"0"_s, {u"1001,1"_s, u"5"_s}), std::nullopt},
-        ParseCase{"ThreeFields",
-                  u"^9\u0011"
-                  "0\u0011"
-                  "0"_s,
-                  std::nullopt},
-        ParseCase{"NewsLooselyWritten", OrderReplyText(u" 1"_s, {u"1001,1"_s, u"5"_s}),
-                  std::nullopt},
+        // Pieces with a number that is not positive are dropped.
         ParseCase{"Moves", OrderReplyText(u"1"_s, {u"101,3|102,3|7|0,4|5,-1|x,2"_s, u"77"_s}),
                   CGameOrder{{{101, 3}, {102, 3}}, u"77"_s}},
-        // Missing fields read as empty.
-        ParseCase{"NoStamp", OrderReplyText(u"1"_s, {u"101,3"_s}), CGameOrder{{{101, 3}}, {}}},
-        ParseCase{"NoMoves", OrderReplyText(u"1"_s, {}), CGameOrder{{}, {}}},
         ParseCase{"FiftyPiecesAtMost", OrderReplyText(u"1"_s, {ManyPieces(60), u"9"_s}),
                   CGameOrder{ManyMoves(50), u"9"_s}}),
     [](const ::testing::TestParamInfo<ParseCase>& info) { return info.param.pszName; });
 
 struct ApplyCase {
     const char* pszName;
-    QList<COrderMove> moves;
+    QList<OrderReplyMove> moves;
     QList<int> games; // after the moves
 };
 

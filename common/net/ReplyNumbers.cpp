@@ -1,4 +1,4 @@
-#include "desk/serverlink/SyncNumbers.h"
+#include "common/net/ReplyNumbers.h"
 
 #include "common/ini/ProfileText.h"
 
