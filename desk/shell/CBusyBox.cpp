@@ -1,4 +1,5 @@
 #include "desk/shell/CBusyBox.h"
+#include "desk/skin/SkinFont.h"
 
 #include <QGuiApplication>
 #include <QPainter>
@@ -49,10 +50,7 @@ void CBusyBox::paintEvent(QPaintEvent*) {
     painter.fillRect(rect(), Qt::black);
     painter.drawImage(QPoint(0, 0), m_imgBackground);
 
-    QFont font(u"宋体"_s);
-    font.setPixelSize(12);
-    font.setWeight(QFont::Normal);
-    painter.setFont(font);
+    painter.setFont(SkinFont());
     painter.setPen(TEXT_COLOR);
     painter.drawText(TEXT_RECT, Qt::AlignHCenter | Qt::AlignTop | Qt::TextSingleLine,
                      u"正在更新数据，请稍等"_s);

@@ -7,6 +7,7 @@
 #include "desk/skin/DialogUnits.h"
 #include "desk/skin/PngButton.h"
 #include "desk/skin/PngResource.h"
+#include "desk/skin/SkinFont.h"
 #include "desk/skin/SkinFrame.h"
 
 #include <QLabel>
@@ -17,8 +18,6 @@ namespace {
 
 constexpr int BACKGROUND_PNG = 166;
 constexpr int CLOSE_PNG = 131;
-// The template's 8-point font at 96 dots per inch.
-constexpr int FONT_PIXEL_SIZE = 11;
 
 } // namespace
 
@@ -26,9 +25,7 @@ CDialogAbout::CDialogAbout(const QString& strAppDir, const CDeskSettings& settin
     : m_imgBackground(LoadPngResource(BACKGROUND_PNG)), m_strRootPage(ProductRootPage(settings)) {
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowFlag(Qt::WindowMinimizeButtonHint);
-    QFont font = this->font();
-    font.setPixelSize(FONT_PIXEL_SIZE);
-    setFont(font);
+    setFont(SkinFont(SKIN_SMALL_TEXT_PIXELS));
     QPalette palette = this->palette();
     palette.setColor(QPalette::WindowText, QColor(0, 0, 255));
     setPalette(palette);

@@ -4,6 +4,7 @@
 #include "desk/skin/DialogUnits.h"
 #include "desk/skin/PngButton.h"
 #include "desk/skin/PngResource.h"
+#include "desk/skin/SkinFont.h"
 #include "desk/skin/SkinFrame.h"
 
 #include <QButtonGroup>
@@ -18,17 +19,12 @@ constexpr int SET_BACKGROUND_PNG = 151;
 constexpr int SET_OK_PNG = 152;
 constexpr int CANCEL_PNG = 153;
 
-// The template's 8-point font at 96 dots per inch, in pixels like the rest of the skin.
-constexpr int SET_FONT_PIXEL_SIZE = 11;
-
 } // namespace
 
 CDialogSet::CDialogSet(const QString& strAppDir)
     : m_strAppDir(strAppDir), m_imgBackground(LoadPngResource(SET_BACKGROUND_PNG)) {
     setAttribute(Qt::WA_DeleteOnClose);
-    QFont font = this->font();
-    font.setPixelSize(SET_FONT_PIXEL_SIZE);
-    setFont(font);
+    setFont(SkinFont(SKIN_SMALL_TEXT_PIXELS));
     QPalette palette = this->palette();
     palette.setColor(QPalette::WindowText, Qt::black);
     setPalette(palette);

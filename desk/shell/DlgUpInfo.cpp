@@ -2,6 +2,7 @@
 
 #include "desk/skin/PngButton.h"
 #include "desk/skin/PngResource.h"
+#include "desk/skin/SkinFont.h"
 #include "desk/skin/SkinFrame.h"
 
 #include <QPainter>
@@ -51,10 +52,7 @@ void CDlgUpInfo::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     painter.drawImage(0, 0, m_imgBackground);
 
-    QFont font(QStringLiteral("宋体"));
-    font.setPixelSize(12);
-    font.setWeight(QFont::Normal);
-    painter.setFont(font);
+    painter.setFont(SkinFont());
     painter.setPen(QColor(250, 250, 250));
     painter.drawText(TITLE_RECT, Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine,
                      QStringLiteral("Jovra升级报告"));

@@ -15,6 +15,7 @@
 #include "desk/skin/DeskMessages.h"
 #include "desk/skin/PngButton.h"
 #include "desk/skin/PngResource.h"
+#include "desk/skin/SkinFont.h"
 #include "desk/skin/SkinFrame.h"
 
 #include <QApplication>
@@ -123,7 +124,7 @@ void CJovraDlg::LayoutControls() {
     }
 
     m_pCaption->setGeometry(MAIN_CAPTION_RECT);
-    m_pCaption->setFont(QFont(QStringLiteral("宋体"), 9));
+    m_pCaption->setFont(SkinFont());
     m_pCaption->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     QPalette palette = m_pCaption->palette();
     palette.setColor(QPalette::Window, CAPTION_BACKGROUND);

@@ -1,6 +1,7 @@
 #include "desk/web/DlgComplain.h"
 
 #include "common/platform/UserPrompts.h"
+#include "desk/skin/SkinFont.h"
 #include "desk/web/FeedbackText.h"
 
 #include <QCheckBox>
@@ -15,9 +16,6 @@ namespace {
 const QString THANKS_TEXT = QStringLiteral("感谢您的反馈，我们将及时更新数据");
 const QString MESSAGE_CAPTION = QStringLiteral("Jovra_desk");
 
-// The template's 8-point font at 96 dots per inch, in pixels like the rest of the skin.
-constexpr int FONT_PIXEL_SIZE = 11;
-
 } // namespace
 
 CDlgComplain::CDlgComplain(QWidget* pParent, UserPrompts& prompts)
@@ -27,9 +25,7 @@ CDlgComplain::CDlgComplain(QWidget* pParent, UserPrompts& prompts)
     setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
     // Only its owner waits for it; the program's other windows stay usable.
     setWindowModality(Qt::WindowModal);
-    QFont font = this->font();
-    font.setPixelSize(FONT_PIXEL_SIZE);
-    setFont(font);
+    setFont(SkinFont(SKIN_SMALL_TEXT_PIXELS));
 
     auto* pLayout = new QVBoxLayout(this);
     m_pCannotRun = AddCheckBox(QStringLiteral("cannotRun"), QStringLiteral("工具无法运行"));

@@ -4,6 +4,7 @@
 #include "desk/skin/DeskMessages.h"
 #include "desk/skin/PngButton.h"
 #include "desk/skin/PngResource.h"
+#include "desk/skin/SkinFont.h"
 #include "desk/skin/SkinFrame.h"
 #include "desk/web/HtmlCtrl.h"
 #include "desk/web/LoadingPage.h"
@@ -19,7 +20,6 @@ namespace {
 constexpr int MINIMISE_PNG = 130;
 constexpr int CLOSE_PNG = 131;
 constexpr int ICON_PNG = 162;
-constexpr int TITLE_PIXEL_SIZE = 12;
 // The title line runs from the top-left corner up to the buttons.
 constexpr int TITLE_LEFT = 8;
 constexpr int TITLE_TOP = 7;
@@ -39,9 +39,7 @@ CWebPopup::CWebPopup(const CWebPopupLayout& layout, const CWebPopupRequest& requ
 
     auto* pTitle = new QLabel(this);
     pTitle->setObjectName(QStringLiteral("title"));
-    QFont font = pTitle->font();
-    font.setPixelSize(TITLE_PIXEL_SIZE);
-    pTitle->setFont(font);
+    pTitle->setFont(SkinFont());
     QPalette palette = pTitle->palette();
     palette.setColor(QPalette::WindowText, layout.m_colorTitle);
     pTitle->setPalette(palette);

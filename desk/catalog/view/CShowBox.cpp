@@ -7,6 +7,7 @@
 #include "desk/catalog/view/TileShape.h"
 #include "desk/skin/PngButton.h"
 #include "desk/skin/PngResource.h"
+#include "desk/skin/SkinFont.h"
 
 #include <QContextMenuEvent>
 #include <QMenu>
@@ -24,18 +25,7 @@ const QPoint ICON_POS(22, 14);
 const QRect TITLE_RECT(QPoint(2, 56), QPoint(76, 69));
 const QColor TILE_BACKGROUND(26, 119, 188);
 const QColor TITLE_COLOUR(250, 250, 250);
-constexpr int TITLE_PIXEL_SIZE = 12;
 constexpr int TOOLTIP_MAX_WIDTH = 150;
-
-QFont TitleFont() {
-    QFont font;
-    // The first face is the system's own; the others stand in where it is not installed.
-    font.setFamilies({QStringLiteral("宋体"), QStringLiteral("SimSun"),
-                      QStringLiteral("WenQuanYi Micro Hei"), QStringLiteral("Noto Sans CJK SC")});
-    font.setPixelSize(TITLE_PIXEL_SIZE);
-    font.setWeight(QFont::Normal);
-    return font;
-}
 
 // Tooltips have no maximum width of their own: a longer text is wrapped at that width.
 QString ToolTipText(const QString& strInfo, const QFontMetrics& metrics) {
@@ -191,7 +181,7 @@ void CShowBox::paintEvent(QPaintEvent*) {
     if (!m_pIconImage->isNull())
         painter.drawImage(ICON_POS, *m_pIconImage);
 
-    painter.setFont(TitleFont());
+    painter.setFont(SkinFont());
     painter.setPen(TITLE_COLOUR);
     painter.drawText(TITLE_RECT, Qt::AlignCenter | Qt::TextSingleLine, m_strTitle);
 }
