@@ -1,0 +1,8 @@
+#pragma once
+
+#include <QString>
+
+#include <optional>
+
+// The sum of the sizes the archive's entries claim unpacked; nothing when it cannot be read.
+std::optional<qint64> UnpackedSize(const QString& strPackage);
