@@ -1,6 +1,8 @@
 #include "server/JovraServer.h"
 
+#include "common/sign/KeyPairFiles.h"
 #include "server/CatalogLoader.h"
+#include "server/PackageSigning.h"
 #include "server/ToolPackageCheck.h"
 
 #include <QFileInfo>
@@ -18,6 +20,16 @@ bool JovraServer::Start(QString& strError) {
     if (!QFileInfo(m_options.strCatalogDir).isDir()) {
         strError = u"no catalog directory at "_s + m_options.strCatalogDir;
         return false;
+    }
+    // Signed before the HTTP side starts, so that no client sees a package without its signature.
+    std::optional<PackageSigning> signing;
+    if (!m_options.strSignKeyPath.isEmpty()) {
+        const std::optional<MinisignSecretKey> key =
+            ReadSecretKeyFile(m_options.strSignKeyPath, strError);
+        if (!key)
+            return false;
+        signing = SignCatalogPackages(LoadCatalog(m_options.strCatalogDir), m_options.strCatalogDir,
+                                      *key);
     }
     m_pWeb = std::make_unique<WebSite>(
         WebSettings{m_options.strCatalogDir, m_options.strBindAddress, m_options.nHttpPort});
@@ -54,6 +66,12 @@ bool JovraServer::Start(QString& strError) {
                  {u"http_port"_s, HttpPort()},
                  {u"base"_s, m_strBase},
                  {u"catalog"_s, m_options.strCatalogDir}});
+    if (signing) {
+        for (const QString& strSigned : signing->signedFiles)
+            m_log.Write({{u"signed"_s, strSigned}});
+        for (const QString& strProblem : signing->problems)
+            m_log.Write({{u"sign_problem"_s, strProblem}});
+    }
     const QStringList problems = CheckToolPackages(LoadCatalog(m_options.strCatalogDir),
                                                    m_options.strCatalogDir, m_options.strCodePage);
     for (const QString& strProblem : problems)

@@ -38,12 +38,21 @@ CommandLine ParseServerOptions(const QStringList& arguments) {
     const QCommandLineOption timeout(u"client-timeout"_s,
                                      u"Seconds a client has to send its request."_s, u"S"_s,
                                      QString::number(options.nClientTimeoutSeconds));
-    parser.addOptions(
-        {help, catalog, bind, reportPort, httpPort, publicBase, log, codePage, timeout});
+    const QCommandLineOption signKey(
+        u"sign-key"_s,
+        u"Sign the catalog's packages at start with this minisign secret key (unencrypted)."_s,
+        u"FILE"_s);
+    const QCommandLineOption keygen(
+        u"keygen"_s, u"Write a new key pair, jovra.key and jovra.pub, into DIR and end."_s,
+        u"DIR"_s);
+    parser.addOptions({help, catalog, bind, reportPort, httpPort, publicBase, log, codePage,
+                       timeout, signKey, keygen});
     if (!parser.parse(arguments))
         return {std::nullopt, parser.errorText()};
     if (parser.isSet(help))
         return {std::nullopt, parser.helpText(), true};
+    if (parser.isSet(keygen))
+        return {std::nullopt, QString(), false, parser.value(keygen)};
     options.strCatalogDir = parser.value(catalog);
     options.strBindAddress = parser.value(bind);
     options.strPublicBase = parser.value(publicBase);
@@ -51,6 +60,7 @@ CommandLine ParseServerOptions(const QStringList& arguments) {
         options.strPublicBase.chop(1);
     options.strLogPath = parser.value(log);
     options.strCodePage = parser.value(codePage);
+    options.strSignKeyPath = parser.value(signKey);
     const std::optional<quint16> nReportPort = PortValue(parser.value(reportPort));
     const std::optional<quint16> nHttpPort = PortValue(parser.value(httpPort));
     bool bTimeoutOk = false;

@@ -14,12 +14,14 @@ struct ServerOptions {
     QString strLogPath;    // empty: standard output
     QString strCodePage = QStringLiteral("GBK");
     int nClientTimeoutSeconds = 10;
+    QString strSignKeyPath; // empty: packages are served as they are
 };
 
 struct CommandLine {
     std::optional<ServerOptions> options;
     QString strMessage; // the help text or what is wrong, when there are no options
     bool bHelp = false;
+    QString strKeygenDir{}; // set: make a key pair there instead of serving
 };
 
 CommandLine ParseServerOptions(const QStringList& arguments);

@@ -19,10 +19,6 @@ namespace {
 
 constexpr qsizetype kShownTopItems = 5;
 
-bool IsProgramPackage(const CatalogTool& tool) {
-    return (tool.nType == 187 || tool.nType >= 191) && IsCatalogFileAddress(tool.strUrl);
-}
-
 // The names at the package's top, folders with their "/", in the archive's order; nothing when
 // the package cannot be read.
 std::optional<QStringList> TopItems(const QString& strPackage, const ZipNameDecoder& decodeName) {
@@ -85,6 +81,10 @@ void CheckPackage(const QString& strCatalogDir, const QString& strUrl,
 }
 
 } // namespace
+
+bool IsProgramPackage(const CatalogTool& tool) {
+    return (tool.nType == 187 || tool.nType >= 191) && IsCatalogFileAddress(tool.strUrl);
+}
 
 QStringList CheckToolPackages(const CatalogSnapshot& snapshot, const QString& strCatalogDir,
                               const QString& strCodePage) {

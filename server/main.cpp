@@ -1,4 +1,5 @@
 #include "server/JovraServer.h"
+#include "server/ServerKeys.h"
 #include "server/ServerOptions.h"
 
 #include <QCoreApplication>
@@ -9,6 +10,12 @@
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
     const CommandLine commandLine = ParseServerOptions(app.arguments());
+    if (!commandLine.strKeygenDir.isEmpty()) {
+        QString strMessage;
+        const bool bMade = MakeServerKeys(commandLine.strKeygenDir, strMessage);
+        QTextStream(bMade ? stdout : stderr) << strMessage << '\n';
+        return bMade ? 0 : 1;
+    }
     if (!commandLine.options) {
         QTextStream(commandLine.bHelp ? stdout : stderr) << commandLine.strMessage << '\n';
         return commandLine.bHelp ? 0 : 2;

@@ -51,6 +51,8 @@ CDeskSettings LoadDeskSettings(const QString& strAppDir) {
     reader.Text(strWeb, QStringLiteral("product"), settings.m_strProductHost);
     reader.Text(strWeb, QStringLiteral("download"), settings.m_strDownloadHost);
     reader.Text(strWeb, QStringLiteral("forum"), settings.m_strForumHost);
+    reader.Text(QStringLiteral("security"), QStringLiteral("package_key"),
+                settings.m_strPackageKey);
 
     QString strCodePage;
     reader.Text(QStringLiteral("text"), QStringLiteral("codepage"), strCodePage);

@@ -16,6 +16,9 @@ struct CDeskSettings {
     QString m_strDownloadHost = QStringLiteral("http://127.0.0.1:8130");
     QString m_strForumHost = QStringLiteral("http://127.0.0.1:8130");
     QString m_strCodePage = QStringLiteral("GBK"); // of the report protocol, by its iconv name
+    // The publisher's minisign public key line; empty: packages are installed unsigned. A key that
+    // does not parse must refuse every package, never turn verification off.
+    QString m_strPackageKey;
 
     bool operator==(const CDeskSettings&) const = default;
 };

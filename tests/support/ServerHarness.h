@@ -17,6 +17,8 @@ public:
     explicit ServerHarness(const QString& strPublicBase = QString());
     ~ServerHarness();
 
+    // Takes effect with the next Start.
+    void SetSignKey(const QString& strPath) { m_options.strSignKeyPath = strPath; }
     bool Start();
     CatalogFolder& Catalog() { return m_catalog; }
     JovraServer& Server() { return *m_pServer; }

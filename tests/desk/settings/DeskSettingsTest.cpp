@@ -30,6 +30,7 @@ TEST_F(DeskSettingsTest, WithoutTheFileEverySettingPointsAtTheLocalServer) {
     EXPECT_EQ(settings.m_strDownloadHost, u"http://127.0.0.1:8130");
     EXPECT_EQ(settings.m_strForumHost, u"http://127.0.0.1:8130");
     EXPECT_EQ(settings.m_strCodePage, u"GBK");
+    EXPECT_EQ(settings.m_strPackageKey, QString());
 }
 
 TEST_F(DeskSettingsTest, EveryKeyOverridesItsDefault) {
@@ -44,7 +45,9 @@ TEST_F(DeskSettingsTest, EveryKeyOverridesItsDefault) {
                                         "download=https://dl.example.net\n"
                                         "forum=https://bbs.example.net\n"
                                         "[text]\n"
-                                        "codepage=UTF-8\n");
+                                        "codepage=UTF-8\n"
+                                        "[Security]\n"
+                                        "package_key = RWRqce+kM3zN8DYo5iMSzpNyH+8X\n");
     EXPECT_EQ(settings.m_strServerAddress, u"games.example.net");
     EXPECT_EQ(settings.m_nServerPort, 4000);
     EXPECT_EQ(settings.m_nConnectTimeout, 3);
@@ -54,6 +57,7 @@ TEST_F(DeskSettingsTest, EveryKeyOverridesItsDefault) {
     EXPECT_EQ(settings.m_strDownloadHost, u"https://dl.example.net");
     EXPECT_EQ(settings.m_strForumHost, u"https://bbs.example.net");
     EXPECT_EQ(settings.m_strCodePage, u"UTF-8");
+    EXPECT_EQ(settings.m_strPackageKey, u"RWRqce+kM3zN8DYo5iMSzpNyH+8X");
 }
 
 TEST_F(DeskSettingsTest, InvalidValuesTakeTheirDefaults) {
