@@ -63,9 +63,14 @@ CJovraDlg::CJovraDlg(const CJovraDlgContext& context)
                                     : std::make_shared<CCatalog>(context.m_strAppDir)),
       m_trayClicks(
           std::chrono::milliseconds(QGuiApplication::styleHints()->mouseDoubleClickInterval())),
-      m_serverLink(this, context.m_serverLinkSteps, context.m_serverLinkPauses),
+      m_serverLink(context.m_serverLinkSteps, context.m_serverLinkPauses),
       m_reportThreads(ReportServerSettingsOf(context.m_settings)) {
     CreateControls();
+    CServerLinkTask& serverLink = m_serverLink.Task();
+    connect(&serverLink, &CServerLinkTask::SyncHoldRequested, this, &CJovraDlg::OnSyncHold);
+    connect(&serverLink, &CServerLinkTask::SyncDone, this, &CJovraDlg::OnSyncDone);
+    connect(&serverLink, &CServerLinkTask::QuitRequested, this,
+            [this] { done(QDialog::Rejected); });
     connect(&m_trayClicks, &CTrayClicks::ToggleRequested, this, &CJovraDlg::ToggleWindow);
     // Enter never reaches a default button, whichever control has the focus.
     qApp->installEventFilter(this);
@@ -292,18 +297,10 @@ qintptr CJovraDlg::OnDeskMessage(int nMessage, qintptr wParam, qintptr lParam) {
         return OnFeedback(lParam);
     case WM_DESK_RUN:
         return RunEntry(lParam);
-    case WM_DESK_DOWNLOADED:
-        return OnToolInstalled(reinterpret_cast<const CGameTool*>(lParam));
     case WM_DESK_DELETE:
         return DeleteEntry(int(wParam), lParam);
     case WM_DESK_SETDIR:
         return OnProgramPathSet(int(wParam), lParam);
-    case WM_DESK_SYNCHOLD:
-        OnSyncHold(wParam == 1);
-        return 0;
-    case WM_DESK_SYNCDONE:
-        OnSyncDone();
-        return 0;
     case WM_DESK_BUSY:
         OnBusy();
         return 0;
@@ -330,6 +327,10 @@ qintptr CJovraDlg::OnFeedback(qintptr lParam) {
     const CFeedbackSubject subject = pSource->FeedbackSubject();
     m_reportThreads.StartFeedbackReport(subject, m_fnAskFeedback(this, *m_pPrompts));
     return 0;
+}
+
+void CJovraDlg::OnToolDownloaded(const CGameTool& tool) {
+    OnToolInstalled(&tool);
 }
 
 void CJovraDlg::OnSyncHold(bool bSplash) {

@@ -83,11 +83,14 @@ public:
     void OnRetryTimer();
     // A second start of the desktop: the window comes back in its normal state, in front.
     void BringToFront();
+    // A download window installed the tool; waited for before the tool starts.
+    void OnToolDownloaded(const CGameTool& tool);
 
     void SetBusyCursor(bool bBusy);
     bool IsBusyCursor() const { return m_bBusyCursor; }
     CBusyBox* BusyBox() const { return m_pBusyBox.get(); }
     bool IsServerLinkRunning() const { return m_serverLink.IsRunning(); }
+    CServerLinkTask& ServerLink() { return m_serverLink.Task(); }
     bool ReportAcked() const { return m_serverLink.ReportAcked(); }
 
     PngButton* Button(int nId) const { return m_buttons.value(nId); }

@@ -13,26 +13,16 @@ inline constexpr int WM_DESK_DELETE = 0x4D5;
 inline constexpr int WM_DESK_SELECT = 0x4D7;
 // View to main window: a game's tool list is open.
 inline constexpr int WM_DESK_GAMEOPENED = 0x4D8;
-// Download worker to main window, sent: a package is in place. lParam: the entry's record.
-inline constexpr int WM_DESK_DOWNLOADED = 0x4D9;
 // Tile to view (lParam: the tile), view to main window (wParam: entry id, lParam: the view).
 inline constexpr int WM_DESK_SETDIR = 0x4DA;
 // View to main window: show the view's title in the caption label. lParam: view kind 1, 2 or 3.
 inline constexpr int WM_DESK_CAPTION = 0x4DB;
-// Server link to main window, sent: catalogs changed, rebuild the views.
-inline constexpr int WM_DESK_SYNCDONE = 0x4DC;
-// Download worker to its dialog: the worker has ended.
-inline constexpr int WM_DESK_DOWNLOADEND = 0x4DD;
 // Web popup to main window: its close button was pressed. lParam: the entry id.
 inline constexpr int WM_DESK_POPUPCLOSED = 0x4E6;
 // Tile to main window: show the feedback dialog. lParam: the tile.
 inline constexpr int WM_DESK_FEEDBACK = 0x4E7;
 // Posted to the main window: show or remove the busy splash as m_bBusySplash says.
 inline constexpr int WM_DESK_BUSY = 0x4E8;
-// Server link to main window, sent before synchronisation first changes a catalog: keep the user
-// out of the lists, with the wait cursor, until WM_DESK_SYNCDONE. wParam: 1 also shows the busy
-// splash.
-inline constexpr int WM_DESK_SYNCHOLD = 0x4E9;
 // Tray icon to main window. wParam: icon id 162, lParam: the QSystemTrayIcon::ActivationReason.
 // Returns 1.
 inline constexpr int WM_DESK_TRAY = 0x7E9;

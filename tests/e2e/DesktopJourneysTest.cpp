@@ -222,9 +222,14 @@ TEST_F(DesktopJourneyTest, EveryToolPackageInstallsAndItsProgramRuns) {
         CToolDownloadSetup setup;
         setup.m_strAppDir = m_folder.AppDir();
         setup.m_pPrompts = &m_prompts;
-        const auto pTask = std::make_shared<CToolDownloadTask>(tool, setup);
-        ASSERT_TRUE(StartDownloadWorker(pTask));
-        ASSERT_TRUE(QTest::qWaitFor([&] { return pTask->IsFinished(); }, kWaitMs));
+        CToolDownloadTask task(tool, setup);
+        QList<CTaskResult> results;
+        QObject::connect(&task, &CTask::finished, &task,
+                         [&results](const CTaskResult& result) { results << result; });
+        ASSERT_TRUE(task.Start());
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !task.IsRunning(); }, kWaitMs));
+        ASSERT_EQ(results.size(), 1);
+        EXPECT_TRUE(results[0].Ok()) << results[0].strFailure.toStdString();
         EXPECT_TRUE(m_prompts.MessagePrompts().isEmpty());
 
         const QFileInfo program(

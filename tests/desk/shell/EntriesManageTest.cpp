@@ -1,11 +1,9 @@
-#include "common/platform/DeskMessage.h"
 #include "desk/catalog/CCatalog.h"
 #include "desk/catalog/CatalogPaths.h"
 #include "desk/catalog/ProgramPath.h"
 #include "desk/catalog/view/CShowBox.h"
 #include "desk/catalog/view/CShowView.h"
 #include "desk/catalog/view/TileMenu.h"
-#include "desk/skin/DeskMessages.h"
 #include "tests/desk/shell/EntriesFixture.h"
 
 using namespace Qt::StringLiterals;
@@ -71,7 +69,7 @@ TEST_F(EntriesManageTest, InstalledToolIsMarkedInBothFilesAndItsTilesThenStarts)
         downloaded.m_nId = c.nId;
         downloaded.m_nGameId = c.nGameId;
 
-        SendDeskMessage(pDlg.get(), WM_DESK_DOWNLOADED, 0, reinterpret_cast<qintptr>(&downloaded));
+        pDlg->OnToolDownloaded(downloaded);
 
         const QString strIcon = ToolIconPath(m_strAppDir, c.nId);
         ExpectTile(ToolTile(pView, c.nId), strIcon, true);
