@@ -19,7 +19,10 @@ bool CTask::Start(Work fnWork) {
     auto pRun = std::make_shared<CTaskRun>(this);
     try {
         // The thread holds the run, never the task, and is never waited for.
-        std::thread([pRun, fnWork = std::move(fnWork)] { pRun->Finish(fnWork(*pRun)); }).detach();
+        std::thread([pRun, fnWork = std::move(fnWork)]() mutable {
+            const CTaskResult result = fnWork(*pRun);
+            CTaskRun::Finish(std::move(pRun), result);
+        }).detach();
     } catch (const std::system_error&) {
         return false;
     }

@@ -8,13 +8,12 @@
 CTaskRun::CTaskRun(CTask* pTask) : m_pTask(pTask) {}
 
 bool CTaskRun::IsStopped() const {
-    std::lock_guard lock(m_mutex);
-    return m_bStopped;
+    return m_bStopped.load();
 }
 
 bool CTaskRun::Pause(std::chrono::milliseconds duration) {
     std::unique_lock lock(m_mutex);
-    return !m_cvStopped.wait_for(lock, duration, [this] { return m_bStopped; });
+    return !m_cvStopped.wait_for(lock, duration, [this] { return m_bStopped.load(); });
 }
 
 void CTaskRun::SetStatus(const QString& strText) {
@@ -73,13 +72,13 @@ bool CTaskRun::Post(std::function<void(CTask& task)> fnDeliver) {
         Qt::QueuedConnection);
 }
 
-void CTaskRun::Finish(const CTaskResult& result) {
+void CTaskRun::Finish(std::shared_ptr<CTaskRun> pRun, const CTaskResult& result) {
     QCoreApplication* pApp = QCoreApplication::instance();
     if (!pApp)
         return;
     QMetaObject::invokeMethod(
         pApp,
-        [pRun = shared_from_this(), result] {
+        [pRun = std::move(pRun), result] {
             if (pRun->m_pTask)
                 pRun->m_pTask->Finish(*pRun, result);
         },

@@ -3,6 +3,7 @@
 #include <QPointer>
 #include <QString>
 
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <functional>
@@ -31,7 +32,8 @@ public:
 
     // Runs fnDeliver with the task on the UI thread and waits for it. False, without running it,
     // once the run is stopped or the task is gone; a stopped run returns at once. The UI thread
-    // never waits for a run, so this cannot deadlock.
+    // waits for a run only in CTask::Stop(), which stops it first and handles events meanwhile,
+    // so this cannot deadlock.
     bool Send(const std::function<void(CTask& task)>& fnDeliver);
     // Queues fnDeliver for the UI thread; dropped when the run has stopped or the task has gone
     // by then.
@@ -55,14 +57,16 @@ public:
 private:
     friend class CTask;
     void Stop();
-    // The last thing the worker does: queues the task's finished(), stopped or not.
-    void Finish(const CTaskResult& result);
+    // The last thing the worker does: queues the task's finished(), stopped or not. The worker's
+    // hold on the run goes with it, so that the run normally ends on the UI thread.
+    static void Finish(std::shared_ptr<CTaskRun> pRun, const CTaskResult& result);
     void DeliverProgress(CTask& task);
 
     const QPointer<CTask> m_pTask;
     mutable std::mutex m_mutex;
     std::condition_variable m_cvStopped;
-    bool m_bStopped = false;
+    // Written under m_mutex, so that a pause cannot miss it; read without it.
+    std::atomic<bool> m_bStopped{false};
     std::list<std::function<void()>> m_cancels;
     std::mutex m_progressMutex;
     qint64 m_nDone = 0;

@@ -193,6 +193,15 @@ TEST_F(DesktopJourneyTest, FirstStartShowsTheCatalogAndATileInstallsAndRunsItsTo
     const QString strRan = u"LocalGameTool/2101/bin/ran.log"_s;
     ASSERT_TRUE(QTest::qWaitFor([&] { return m_folder.Exists(strRan); }, kWaitMs));
     EXPECT_EQ(m_folder.Read(strRan), "ran\n");
+    // The main window had marked the tool installed before it started.
+    CCatalog catalog(m_folder.AppDir());
+    catalog.LoadNormalTools();
+    const CGameToolList tools = catalog.Tools();
+    const auto itMarker = std::find_if(tools.begin(), tools.end(), [](const CGameTool& tool) {
+        return tool.m_nId == kMarkerTool;
+    });
+    ASSERT_NE(itMarker, tools.end());
+    EXPECT_TRUE(itMarker->m_bInstalled);
     const QJsonObject toolRun = WaitForRequest(u"toolrun"_s);
     EXPECT_EQ(toolRun.value(u"tool"_s).toString(), u"2101");
     EXPECT_EQ(toolRun.value(u"game"_s).toString(), u"0");
