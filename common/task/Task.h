@@ -21,9 +21,9 @@ struct CTaskResult {
 };
 
 // A long job on a worker thread of its own, as its watchers see it on the UI thread: status texts,
-// progress and one finished() per run. The object lives on the UI thread and only watchers connect
-// to it; the work reaches it through its CTaskRun, which outlives neither side's needs: deleting
-// the task cancels the run, and the worker then ends by itself without touching it.
+// progress and one finished() per run. The object lives on the UI thread, where watchers connect
+// to it; the worker holds only the run's CTaskRun, never the task. Deleting the task cancels the
+// run, and the worker then ends by itself without touching it. Its functions are for the UI thread.
 class CTask : public QObject {
     Q_OBJECT
 
