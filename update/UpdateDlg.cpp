@@ -1,5 +1,6 @@
 #include "update/UpdateDlg.h"
 
+#include "common/net/DownloadShare.h"
 #include "desk/skin/PngResource.h"
 
 #include <QFrame>
@@ -41,8 +42,12 @@ CUpdateDlg::CUpdateDlg(CUpdateContext context, QWidget* pParent)
     pLayout->addWidget(pLine);
 
     connect(&m_task, &CUpdateTask::StatusChanged, this, &CUpdateDlg::SetStatusText);
-    connect(&m_task, &CUpdateTask::ProgressChanged, this, &CUpdateDlg::SetDownloadProgress);
-    connect(&m_task, &CUpdateTask::CloseRequested, this, [this] {
+    connect(&m_task, &CUpdateTask::ProgressChanged, this, [this](qint64 nDone, qint64 nTotal) {
+        SetDownloadProgress(int(DownloadShare(nDone, nTotal, 100)));
+    });
+    connect(&m_task, &CUpdateTask::finished, this, [this](const CTaskResult& result) {
+        if (!result.Ok())
+            return;
         repaint();
         close();
     });

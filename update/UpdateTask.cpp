@@ -6,6 +6,7 @@
 #include "common/platform/ProgramDirectory.h"
 #include "common/platform/ProgramStart.h"
 #include "common/platform/UserPrompts.h"
+#include "common/task/TaskRun.h"
 #include "common/zip/ExtractPackage.h"
 #include "desk/settings/UpdateDescriptor.h"
 #include "desk/settings/UserConfig.h"
@@ -13,9 +14,7 @@
 #include "update/ExecutableFile.h"
 #include "update/PackageName.h"
 
-#include <QEventLoop>
 #include <QFile>
-#include <QThread>
 
 namespace {
 
@@ -29,123 +28,86 @@ const QString TEXT_CLIENT_FAILED = QStringLiteral("Jovra客户端无法运行，
 const QString MESSAGE_CAPTION = QStringLiteral("Jv_Update");
 const QString UPDATER_FILE_NAME = QStringLiteral("Jv_Update") + PROGRAM_SUFFIX;
 
+// Downloads the package at strUrl into the program directory under strName; true when it
+// arrived whole.
+bool DownloadClientPackage(const CUpdateContext& context, const QString& strUrl,
+                           const QString& strName, CTaskRun& run) {
+    if (strName.isEmpty())
+        return false;
+    HttpDownload download(context.m_downloadOptions);
+    const CTaskRun::CStopHook hook(run, [&download] { download.Cancel(); });
+    qint64 nPercent = 0;
+    const HttpDownload::Result result =
+        download.RunToFile(strUrl, context.m_strProgramDir + strName,
+                           [&run, &nPercent](qint64 nReceived, qint64 nTotal) {
+                               const qint64 nNow = DownloadShare(nReceived, nTotal, 100);
+                               if (nNow != nPercent)
+                                   run.SetProgress(nNow, 100);
+                               nPercent = nNow;
+                               return !run.IsStopped();
+                           });
+    return result.Ok();
+}
+
+CTaskResult Fail(CTaskRun& run, const QString& strText) {
+    run.SetStatus(strText);
+    return CTaskResult::Failed(strText);
+}
+
+void StartClient(const CUpdateContext& context, const QString& strPath) {
+    if (!StartProgram(strPath))
+        context.m_pPrompts->ShowMessageBox(nullptr, TEXT_CLIENT_FAILED, MESSAGE_CAPTION,
+                                           {PromptButtons::Ok, PromptIcon::None});
+}
+
+CTaskResult RunUpdate(const CUpdateContext& context, CTaskRun& run) {
+    const QString& strDir = context.m_strProgramDir;
+    const CUpdateDescriptor update = ReadUpdateDescriptor(strDir);
+    run.SetStatus(TEXT_FOUND + u' ' + update.m_strVersion);
+
+    const QString strPackageName = PackageFileName(update.m_strClientAdd);
+    if (!DownloadClientPackage(context, update.m_strClientAdd, strPackageName, run))
+        return run.IsStopped() ? CTaskResult::Cancelled() : Fail(run, TEXT_DOWNLOAD_FAILED);
+    run.SetStatus(TEXT_DOWNLOADED);
+
+    const QString strCodePage = context.m_strCodePage;
+    if (!ExtractPackage(
+            strDir + strPackageName, strDir, false,
+            [strCodePage](const QByteArray& name) { return FromCodePage(name, strCodePage); }))
+        return Fail(run, TEXT_UPDATE_FAILED);
+    // A package made on Windows marks no program executable. Without a desktop to start, the
+    // update is not recorded and update.ini stays for the next try.
+    MakeExecutable(strDir + UPDATER_FILE_NAME);
+    if (!MakeExecutable(DesktopProgramPath(strDir)))
+        return Fail(run, TEXT_DESKTOP_UNSTARTABLE);
+    ProfileFile::Edit(UserConfigPath(strDir), [&](ProfileFile& file) {
+        file.SetString(USERCFG_SECTION_JOVRAVER, USERCFG_KEY_VERSION, update.m_strVersion);
+        file.SetString(USERCFG_SECTION_JOVRAVER, USERCFG_KEY_SERTIME, update.m_strSerTime);
+    });
+    run.SetStatus(TEXT_RESTARTING);
+
+    if (!run.Pause(context.m_restartPause))
+        return CTaskResult::Cancelled();
+    // Gone before the new desktop starts, since the desktop ends a running updater at once.
+    QFile::remove(UpdateDescriptorPath(strDir));
+    StartClient(context, DesktopProgramPath(strDir));
+    if (!run.Pause(context.m_restartPause))
+        return CTaskResult::Cancelled();
+    return {};
+}
+
 } // namespace
 
 CUpdateTask::CUpdateTask(CUpdateContext context, QObject* pParent)
-    : QObject(pParent), m_context(std::move(context)), m_download(m_context.m_downloadOptions) {}
+    : CTask(pParent), m_context(std::move(context)) {}
 
 CUpdateTask::~CUpdateTask() {
     Stop();
 }
 
 bool CUpdateTask::Start() {
-    if (m_pThread)
-        return false;
-    m_pThread = QThread::create([this] {
-        EndDesktopProcess(m_context.m_strProgramDir);
-        if (!IsCancelled())
-            RunUpdate();
+    return CTask::Start([context = m_context](CTaskRun& run) {
+        EndDesktopProcess(context.m_strProgramDir);
+        return run.IsStopped() ? CTaskResult::Cancelled() : RunUpdate(context, run);
     });
-    m_pThread->start();
-    return m_pThread->isRunning() || m_pThread->isFinished();
-}
-
-void CUpdateTask::Cancel() {
-    {
-        std::lock_guard lock(m_mutex);
-        m_bCancelled = true;
-    }
-    m_download.Cancel();
-    m_cvCancelled.notify_all();
-}
-
-void CUpdateTask::Stop() {
-    if (!m_pThread)
-        return;
-    Cancel();
-    QEventLoop loop;
-    connect(m_pThread, &QThread::finished, &loop, &QEventLoop::quit);
-    if (!m_pThread->isFinished())
-        loop.exec();
-    m_pThread->wait();
-    delete m_pThread;
-    m_pThread = nullptr;
-}
-
-void CUpdateTask::RunUpdate() {
-    const QString& strDir = m_context.m_strProgramDir;
-    const CUpdateDescriptor update = ReadUpdateDescriptor(strDir);
-    SetStatus(TEXT_FOUND + u' ' + update.m_strVersion);
-
-    if (!DownloadClientPackage(update.m_strClientAdd)) {
-        if (!IsCancelled())
-            SetStatus(TEXT_DOWNLOAD_FAILED);
-        return;
-    }
-    SetStatus(TEXT_DOWNLOADED);
-
-    const QString strCodePage = m_context.m_strCodePage;
-    if (!ExtractPackage(
-            strDir + m_strPackageName, strDir, false,
-            [strCodePage](const QByteArray& name) { return FromCodePage(name, strCodePage); })) {
-        SetStatus(TEXT_UPDATE_FAILED);
-        return;
-    }
-    // A package made on Windows marks no program executable. Without a desktop to start, the
-    // update is not recorded and update.ini stays for the next try.
-    MakeExecutable(strDir + UPDATER_FILE_NAME);
-    if (!MakeExecutable(DesktopProgramPath(strDir))) {
-        SetStatus(TEXT_DESKTOP_UNSTARTABLE);
-        return;
-    }
-    ProfileFile::Edit(UserConfigPath(strDir), [&](ProfileFile& file) {
-        file.SetString(USERCFG_SECTION_JOVRAVER, USERCFG_KEY_VERSION, update.m_strVersion);
-        file.SetString(USERCFG_SECTION_JOVRAVER, USERCFG_KEY_SERTIME, update.m_strSerTime);
-    });
-    SetStatus(TEXT_RESTARTING);
-
-    if (!Pause())
-        return;
-    // Gone before the new desktop starts, since the desktop ends a running updater at once.
-    QFile::remove(UpdateDescriptorPath(strDir));
-    StartClient(DesktopProgramPath(strDir));
-    if (!Pause())
-        return;
-    emit CloseRequested();
-}
-
-bool CUpdateTask::DownloadClientPackage(const QString& strUrl) {
-    m_strPackageName = PackageFileName(strUrl);
-    if (m_strPackageName.isEmpty())
-        return false;
-    const HttpDownload::Result result =
-        m_download.RunToFile(strUrl, m_context.m_strProgramDir + m_strPackageName,
-                             [this](qint64 nReceived, qint64 nTotal) {
-                                 SetProgress(int(DownloadShare(nReceived, nTotal, 100)));
-                                 return !IsCancelled();
-                             });
-    return result.Ok();
-}
-
-void CUpdateTask::SetStatus(const QString& strText) {
-    emit StatusChanged(strText);
-}
-
-void CUpdateTask::SetProgress(int nPercent) {
-    if (nPercent == m_nPercent)
-        return;
-    m_nPercent = nPercent;
-    emit ProgressChanged(nPercent);
-}
-
-bool CUpdateTask::Pause() {
-    std::unique_lock lock(m_mutex);
-    return !m_cvCancelled.wait_for(lock, m_context.m_restartPause,
-                                   [this] { return m_bCancelled.load(); });
-}
-
-void CUpdateTask::StartClient(const QString& strPath) {
-    if (!StartProgram(strPath))
-        m_context.m_pPrompts->ShowMessageBox(nullptr, TEXT_CLIENT_FAILED, MESSAGE_CAPTION,
-                                             {PromptButtons::Ok, PromptIcon::None});
 }

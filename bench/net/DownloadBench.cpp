@@ -5,6 +5,8 @@
 #include "desk/download/ToolDownloadTask.h"
 #include "tests/support/LocalHttpServer.h"
 
+#include <QCoreApplication>
+#include <QEventLoop>
 #include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -68,11 +70,16 @@ void BM_HttpDownloadToFile(benchmark::State& state) {
 }
 BENCHMARK(BM_HttpDownloadToFile)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-// What a tool download does: the package written in place into ToolDownload/ with the progress
-// figures kept; the body is no zip, so unpacking refuses it at once and nothing is started.
+// What a tool download does: the package written in place into ToolDownload/ with its progress
+// watched from an event loop, as its window does; the body is no zip, so unpacking refuses it at
+// once and nothing is started.
 void BM_ToolDownloadTask(benchmark::State& state) {
     if (!Server().IsStarted())
         return state.SkipWithError("no local HTTP server");
+    int argc = 1;
+    char szName[] = "bench_download";
+    char* argv[] = {szName, nullptr};
+    const QCoreApplication app(argc, argv);
     QTemporaryDir dir;
     CGameTool tool;
     tool.m_nId = 7;
@@ -82,8 +89,15 @@ void BM_ToolDownloadTask(benchmark::State& state) {
     const QString strPackage = dir.filePath(u"ToolDownload/7.zip"_s);
     for (auto _ : state) {
         CToolDownloadTask task(tool, setup);
-        task.DownloadWorker();
-        if (!HasWholeFile(strPackage) || task.Figures().m_nPerMille != 1000)
+        qint64 nLastDone = 0;
+        QObject::connect(&task, &CTask::ProgressChanged, &task,
+                         [&nLastDone](qint64 nDone, qint64) { nLastDone = nDone; });
+        QEventLoop loop;
+        QObject::connect(&task, &CTask::finished, &loop, &QEventLoop::quit);
+        if (!task.Start())
+            return state.SkipWithError("no worker thread");
+        loop.exec();
+        if (!HasWholeFile(strPackage) || nLastDone != PACKAGE_SIZE)
             return state.SkipWithError("the download failed");
     }
     state.SetBytesProcessed(state.iterations() * PACKAGE_SIZE);

@@ -40,6 +40,9 @@ CJovraDlgContext DeskContext(const QString& strAppDir, UserPrompts& prompts) {
          strCodePage = context.m_settings.m_strCodePage](QWidget* pOwner, const CGameTool& tool) {
             // The window deletes itself once closed.
             auto* pDialog = new CDownToolDlg(pOwner, prompts, strAppDir, strCodePage);
+            if (auto* pMainDlg = qobject_cast<CJovraDlg*>(pOwner))
+                QObject::connect(pDialog, &CDownToolDlg::ToolInstalled, pMainDlg,
+                                 &CJovraDlg::OnToolInstalled);
             pDialog->show();
             pDialog->StartDownload(tool);
         };

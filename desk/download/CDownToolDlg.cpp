@@ -2,17 +2,16 @@
 
 #include "desk/download/ProgressBar.h"
 #include "desk/download/ToolDownloadTask.h"
-#include "desk/skin/DeskMessages.h"
 #include "desk/skin/PngButton.h"
 #include "desk/skin/PngResource.h"
 #include "desk/skin/SkinFrame.h"
 
+#include <QDateTime>
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPainter>
 #include <QScreen>
-#include <QTimerEvent>
 
 namespace {
 
@@ -20,7 +19,6 @@ constexpr int BACKGROUND_PNG = 157;
 constexpr int CLOSE_PNG = 131;
 constexpr QSize WINDOW_SIZE(360, 200);
 constexpr QRect PROGRESS_RECT(QPoint(25, 70), PROGRESS_BAR_SIZE);
-constexpr int REFRESH_MS = 300;
 // Left of the position centred on the owner.
 constexpr int OWNER_OFFSET_X = -40;
 
@@ -103,59 +101,46 @@ void CDownToolDlg::StartDownload(const CGameTool& tool) {
     setup.m_strAppDir = m_strAppDir;
     setup.m_strCodePage = m_strCodePage;
     setup.m_pPrompts = &m_prompts;
-    setup.m_pOwner = parent();
     setup.m_pWindow = this;
     m_pTask = std::make_shared<CToolDownloadTask>(tool, std::move(setup));
+    connect(m_pTask.get(), &CToolDownloadTask::ProgressChanged, this, &CDownToolDlg::ShowFigures);
+    connect(m_pTask.get(), &CToolDownloadTask::ToolInstalled, this, &CDownToolDlg::ToolInstalled);
+    connect(m_pTask.get(), &CToolDownloadTask::finished, this, &CDownToolDlg::OnFinished);
 
     m_pTitle->setText(TITLE_PREFIX + tool.m_strTitle);
     m_pTitle->show();
-    if (!StartDownloadWorker(m_pTask)) {
+    m_nStartSecs = QDateTime::currentSecsSinceEpoch();
+    if (!m_pTask->Start())
         m_pSpeed->setText(TEXT_WORKER_FAILED);
-        return;
-    }
-    m_timerRefresh.start(REFRESH_MS, this);
 }
 
-qintptr CDownToolDlg::OnDeskMessage(int nMessage, qintptr, qintptr) {
-    if (nMessage == WM_DESK_DOWNLOADEND)
-        CancelDownload();
-    return 0;
-}
-
-bool CDownToolDlg::event(QEvent* pEvent) {
-    return DispatchDeskMessage(pEvent, this) || QDialog::event(pEvent);
-}
-
+// Closing cancels: the worker stops at its next block and the window never hears of it again.
 void CDownToolDlg::CancelDownload() {
     if (m_pTask)
         m_pTask->Cancel();
     close();
 }
 
-void CDownToolDlg::RefreshFigures() {
-    if (!m_pTask)
+void CDownToolDlg::ShowFigures(qint64 nReceived, qint64 nTotal) {
+    if (m_bFiguresFinal)
         return;
-    // The failure first: figures set after it never change.
-    const QString strFailure = m_pTask->Failure();
-    const CDownloadFigures figures = m_pTask->Figures();
-    m_pSize->setText(SizeText(figures));
+    m_figures =
+        MakeDownloadFigures(nReceived, nTotal, QDateTime::currentSecsSinceEpoch() - m_nStartSecs);
+    m_pSpeed->setText(SpeedText(m_figures));
+    m_pSize->setText(SizeText(m_figures));
     repaint(PROGRESS_RECT);
-    if (!strFailure.isEmpty()) {
-        m_pSpeed->setText(strFailure);
-        m_timerRefresh.stop();
-        return;
-    }
-    m_pSpeed->setText(SpeedText(figures));
-    // The last figures stay, even while the last partial KB still arrives.
-    if (IsDownloadShownComplete(figures))
-        m_timerRefresh.stop();
+    m_bFiguresFinal = IsDownloadShownComplete(m_figures);
 }
 
-void CDownToolDlg::timerEvent(QTimerEvent* pEvent) {
-    if (pEvent->timerId() == m_timerRefresh.timerId())
-        RefreshFigures();
-    else
-        QDialog::timerEvent(pEvent);
+void CDownToolDlg::OnFinished(const CTaskResult& result) {
+    if (result.Ok()) {
+        close();
+        return;
+    }
+    if (result.eOutcome == CTaskResult::Outcome::Failed) {
+        m_bFiguresFinal = true;
+        m_pSpeed->setText(result.strFailure);
+    }
 }
 
 // Composed off-screen and copied in one step, so the bar does not flicker.
@@ -165,8 +150,7 @@ void CDownToolDlg::paintEvent(QPaintEvent*) {
     {
         QPainter painter(&imgWindow);
         painter.drawImage(0, 0, m_imgBackground);
-        const qint64 nPerMille = m_pTask ? m_pTask->Figures().m_nPerMille : 0;
-        painter.drawImage(PROGRESS_RECT, ProgressBarImage(nPerMille));
+        painter.drawImage(PROGRESS_RECT, ProgressBarImage(m_figures.m_nPerMille));
     }
     QPainter(this).drawImage(0, 0, imgWindow);
 }

@@ -1,9 +1,8 @@
 #pragma once
 
-#include "common/platform/DeskMessage.h"
 #include "desk/catalog/CGameTool.h"
+#include "desk/download/DownloadFigures.h"
 
-#include <QBasicTimer>
 #include <QDialog>
 #include <QImage>
 #include <QRect>
@@ -15,20 +14,21 @@ class CToolDownloadTask;
 class PngButton;
 class QLabel;
 class UserPrompts;
+struct CTaskResult;
 
 // The skinned window of one tool download: title line, gradient bar and the two figure lines,
-// refreshed every 300 ms from the download's task, and a close button that cancels. A top-level
-// window owned by pOwner, which is told WM_DESK_DOWNLOADED; it deletes itself once closed, while
-// the task it started lives on until its worker has ended.
+// following the download's task, and a close button that cancels. A top-level window owned by
+// pOwner; it deletes itself once closed, while the worker it started ends by itself.
 //
 // Controls carry object names for lookup: "title", "speed", "size", "cancel".
-class CDownToolDlg : public QDialog, public CDeskMessageReceiver {
+class CDownToolDlg : public QDialog {
     Q_OBJECT
 
 public:
     // strAppDir is the program directory, ending with "/"; strCodePage that of jovra.ini.
     explicit CDownToolDlg(QWidget* pOwner, UserPrompts& prompts, const QString& strAppDir,
                           const QString& strCodePage);
+    // Cancels the download, whoever else still holds its task.
     ~CDownToolDlg() override;
 
     // Copies what it needs of the record and starts the download; once per window.
@@ -37,18 +37,19 @@ public:
     // The running download, for whoever else watches it; none before StartDownload.
     std::shared_ptr<const CToolDownloadTask> Task() const { return m_pTask; }
 
-    qintptr OnDeskMessage(int nMessage, qintptr wParam, qintptr lParam) override;
+signals:
+    // The tool is unpacked, before its program starts.
+    void ToolInstalled(const CGameTool& tool);
 
 protected:
-    bool event(QEvent* pEvent) override;
     void paintEvent(QPaintEvent* pEvent) override;
-    void timerEvent(QTimerEvent* pEvent) override;
     void keyPressEvent(QKeyEvent* pEvent) override;
 
 private:
     QLabel* AddLabel(const QString& strName, const QString& strText, const QRect& rc);
     void PlaceNextToOwner(QWidget* pOwner);
-    void RefreshFigures();
+    void ShowFigures(qint64 nReceived, qint64 nTotal);
+    void OnFinished(const CTaskResult& result);
     void CancelDownload();
 
     UserPrompts& m_prompts;
@@ -59,6 +60,10 @@ private:
     QLabel* m_pSpeed;
     QLabel* m_pSize;
     PngButton* m_pCancel;
-    QBasicTimer m_timerRefresh;
+    qint64 m_nStartSecs = 0;
+    CDownloadFigures m_figures;
+    // The last figures stay, even while the last partial KB still arrives, and after a failure.
+    bool m_bFiguresFinal = false;
+    // Shared with whoever watches the download beyond this window; never with its worker.
     std::shared_ptr<CToolDownloadTask> m_pTask;
 };

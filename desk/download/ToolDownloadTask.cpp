@@ -1,19 +1,14 @@
 #include "desk/download/ToolDownloadTask.h"
 
 #include "common/platform/CodePage.h"
-#include "common/platform/DeskMessage.h"
+#include "common/task/TaskRun.h"
 #include "common/zip/ExtractPackage.h"
 #include "desk/catalog/CatalogPaths.h"
 #include "desk/download/LaunchProgram.h"
 #include "desk/download/ToolProgram.h"
-#include "desk/skin/DeskMessages.h"
 
-#include <QDateTime>
 #include <QDir>
 #include <QFile>
-
-#include <system_error>
-#include <thread>
 
 namespace {
 
@@ -33,97 +28,65 @@ QString DownloadFailure(const HttpDownload::Result& result) {
     }
 }
 
-} // namespace
-
-CToolDownloadTask::CToolDownloadTask(const CGameTool& tool, CToolDownloadSetup setup)
-    : m_tool(tool), m_setup(std::move(setup)), m_download(m_setup.m_downloadOptions) {}
-
-void CToolDownloadTask::DownloadWorker() {
-    const QString strDownloadDir = m_setup.m_strAppDir + QStringLiteral("ToolDownload/");
-    const QString strPackage =
-        strDownloadDir + QString::number(m_tool.m_nId) + QStringLiteral(".zip");
-    QDir().mkpath(strDownloadDir);
-    if (DownloadPackage(strPackage) && !IsCancelled())
-        InstallPackage(strPackage);
-    m_bFinished = true;
-}
-
-bool CToolDownloadTask::DownloadPackage(const QString& strPackage) {
-    // Written in place, so that a cancelled or failed transfer leaves what had arrived.
+// Written in place, so that a cancelled or failed transfer leaves what had arrived.
+CTaskResult DownloadPackage(const CGameTool& tool, const CToolDownloadSetup& setup,
+                            const QString& strPackage, CTaskRun& run) {
     QFile file(strPackage);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Unbuffered)) {
-        SetFailure(TEXT_CANNOT_SAVE);
-        return false;
-    }
-    const qint64 nStart = QDateTime::currentSecsSinceEpoch();
-    const HttpDownload::Result result = m_download.Run(
-        m_tool.m_strUrl,
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Unbuffered))
+        return CTaskResult::Failed(TEXT_CANNOT_SAVE);
+    HttpDownload download(setup.m_downloadOptions);
+    const CTaskRun::CStopHook hook(run, [&download] { download.Cancel(); });
+    const HttpDownload::Result result = download.Run(
+        tool.m_strUrl,
         [&file](QByteArrayView block) {
             return file.write(block.data(), block.size()) == block.size();
         },
-        [this, nStart](qint64 nReceived, qint64 nTotal) {
-            const qint64 nElapsed = QDateTime::currentSecsSinceEpoch() - nStart;
-            SetFigures(MakeDownloadFigures(nReceived, nTotal, nElapsed));
-            return !IsCancelled();
+        [&run](qint64 nReceived, qint64 nTotal) {
+            run.SetProgress(nReceived, nTotal);
+            return !run.IsStopped();
         });
     file.close();
-    if (!result.Ok() && result.eOutcome != HttpDownload::Outcome::Cancelled)
-        SetFailure(DownloadFailure(result));
-    return result.Ok();
+    if (run.IsStopped())
+        return CTaskResult::Cancelled();
+    return result.Ok() ? CTaskResult{} : CTaskResult::Failed(DownloadFailure(result));
 }
 
-void CToolDownloadTask::InstallPackage(const QString& strPackage) {
-    QString strToolFolder = ToolFolderPath(m_setup.m_strAppDir, m_tool.m_nId);
+CTaskResult InstallPackage(const CGameTool& tool, const CToolDownloadSetup& setup,
+                           const QString& strPackage, CTaskRun& run) {
+    QString strToolFolder = ToolFolderPath(setup.m_strAppDir, tool.m_nId);
     strToolFolder.chop(1);
-    const QString strCodePage = m_setup.m_strCodePage;
-    if (!ExtractPackage(strPackage, strToolFolder, true, [strCodePage](const QByteArray& name) {
+    const QString strCodePage = setup.m_strCodePage;
+    const bool bUnpacked =
+        ExtractPackage(strPackage, strToolFolder, true, [strCodePage](const QByteArray& name) {
             return FromCodePage(name, strCodePage);
-        })) {
-        if (!IsCancelled())
-            SetFailure(TEXT_CANNOT_UNPACK);
-        return;
-    }
-    if (IsCancelled())
-        return;
+        });
+    if (run.IsStopped())
+        return CTaskResult::Cancelled();
+    if (!bUnpacked)
+        return CTaskResult::Failed(TEXT_CANNOT_UNPACK);
 
-    const QString strProgram = ToolProgramPath(strToolFolder, m_tool.m_strExeName);
+    const QString strProgram = ToolProgramPath(strToolFolder, tool.m_strExeName);
     if (!strProgram.isEmpty())
         MakeOwnerExecutable(strToolFolder, strProgram);
-    SendDeskMessage(m_setup.m_pOwner, WM_DESK_DOWNLOADED, 0, reinterpret_cast<qintptr>(&m_tool));
-    LaunchProgram(strProgram, *m_setup.m_pPrompts, m_setup.m_pWindow);
-    SendDeskMessage(m_setup.m_pWindow, WM_DESK_DOWNLOADEND);
+    run.Send(
+        [tool](CTask& task) { emit static_cast<CToolDownloadTask&>(task).ToolInstalled(tool); });
+    LaunchProgram(strProgram, *setup.m_pPrompts, setup.m_pWindow);
+    return {};
 }
 
-void CToolDownloadTask::Cancel() {
-    m_bCancelled = true;
-    m_download.Cancel();
-}
+} // namespace
 
-CDownloadFigures CToolDownloadTask::Figures() const {
-    std::lock_guard lock(m_mutex);
-    return m_figures;
-}
+CToolDownloadTask::CToolDownloadTask(const CGameTool& tool, CToolDownloadSetup setup,
+                                     QObject* pParent)
+    : CTask(pParent), m_tool(tool), m_setup(std::move(setup)) {}
 
-void CToolDownloadTask::SetFigures(const CDownloadFigures& figures) {
-    std::lock_guard lock(m_mutex);
-    m_figures = figures;
-}
-
-QString CToolDownloadTask::Failure() const {
-    std::lock_guard lock(m_mutex);
-    return m_strFailure;
-}
-
-void CToolDownloadTask::SetFailure(const QString& strFailure) {
-    std::lock_guard lock(m_mutex);
-    m_strFailure = strFailure;
-}
-
-bool StartDownloadWorker(const std::shared_ptr<CToolDownloadTask>& pTask) {
-    try {
-        std::thread([pTask] { pTask->DownloadWorker(); }).detach();
-    } catch (const std::system_error&) {
-        return false;
-    }
-    return true;
+bool CToolDownloadTask::Start() {
+    return CTask::Start([tool = m_tool, setup = m_setup](CTaskRun& run) {
+        const QString strDownloadDir = setup.m_strAppDir + QStringLiteral("ToolDownload/");
+        const QString strPackage =
+            strDownloadDir + QString::number(tool.m_nId) + QStringLiteral(".zip");
+        QDir().mkpath(strDownloadDir);
+        const CTaskResult downloaded = DownloadPackage(tool, setup, strPackage, run);
+        return downloaded.Ok() ? InstallPackage(tool, setup, strPackage, run) : downloaded;
+    });
 }

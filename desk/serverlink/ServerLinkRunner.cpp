@@ -1,13 +1,5 @@
 #include "desk/serverlink/ServerLinkRunner.h"
 
-#include "common/platform/DeskMessage.h"
-#include "common/platform/UiThread.h"
-
-#include <QCoreApplication>
-
-#include <system_error>
-#include <thread>
-
 namespace {
 
 void RunStep(const ServerLinkStep& fnStep, CServerLinkRun& run) {
@@ -15,82 +7,33 @@ void RunStep(const ServerLinkStep& fnStep, CServerLinkRun& run) {
         fnStep(run);
 }
 
+CServerLinkTask& LinkTask(CTask& task) {
+    return static_cast<CServerLinkTask&>(task);
+}
+
 } // namespace
 
-CServerLinkRun::CServerLinkRun(const QPointer<QObject>& pWindow,
-                               std::shared_ptr<std::atomic<bool>> pReportAcked)
-    : m_pWindow(pWindow), m_pReportAcked(std::move(pReportAcked)) {}
+CServerLinkRun::CServerLinkRun(CTaskRun& run, std::shared_ptr<std::atomic<bool>> pReportAcked)
+    : m_run(run), m_pReportAcked(std::move(pReportAcked)) {}
 
-bool CServerLinkRun::IsStopped() const {
-    std::lock_guard lock(m_mutex);
-    return m_bStopped;
+bool CServerLinkRun::RequestSyncHold(bool bSplash) {
+    return m_run.Send([bSplash](CTask& task) { emit LinkTask(task).SyncHoldRequested(bSplash); });
 }
 
-bool CServerLinkRun::Pause(std::chrono::milliseconds duration) {
-    std::unique_lock lock(m_mutex);
-    return !m_cvStopped.wait_for(lock, duration, [this] { return m_bStopped; });
+bool CServerLinkRun::ReportSyncDone() {
+    return m_run.Send([](CTask& task) { emit LinkTask(task).SyncDone(); });
 }
 
-// The stop flag is read on the UI thread, where Stop() runs, so a stopped run cannot slip a
-// message through.
-qintptr CServerLinkRun::Send(int nMessage, qintptr wParam, qintptr lParam) {
-    qintptr nResult = 0;
-    RunOnUiThread([&] {
-        if (!IsStopped())
-            nResult = SendDeskMessage(m_pWindow, nMessage, wParam, lParam);
-    });
-    return nResult;
-}
-
-bool CServerLinkRun::Post(int nMessage, qintptr wParam, qintptr lParam) {
-    QCoreApplication* pApp = QCoreApplication::instance();
-    if (!pApp || IsStopped() || !m_pWindow)
-        return false;
-    return QMetaObject::invokeMethod(
-        pApp,
-        [pRun = shared_from_this(), nMessage, wParam, lParam] {
-            if (!pRun->IsStopped())
-                SendDeskMessage(pRun->m_pWindow, nMessage, wParam, lParam);
-        },
-        Qt::QueuedConnection);
+void CServerLinkRun::RequestQuit() {
+    m_run.Post([](CTask& task) { emit LinkTask(task).QuitRequested(); });
 }
 
 void CServerLinkRun::SetReportAcked() {
     m_pReportAcked->store(true);
 }
 
-void CServerLinkRun::Stop() {
-    std::lock_guard lock(m_mutex);
-    if (m_bStopped)
-        return;
-    m_bStopped = true;
-    // Under the lock, so that a hook's owner cannot go away while its function runs.
-    for (const auto& fnCancel : m_cancels)
-        fnCancel();
-    m_cvStopped.notify_all();
-}
-
-CServerLinkRun::CStopHook::CStopHook(CServerLinkRun& run, std::function<void()> fnCancel)
-    : m_run(run) {
-    std::lock_guard lock(run.m_mutex);
-    if (run.m_bStopped) {
-        fnCancel();
-        return;
-    }
-    m_itCancel = run.m_cancels.insert(run.m_cancels.end(), std::move(fnCancel));
-    m_bRegistered = true;
-}
-
-CServerLinkRun::CStopHook::~CStopHook() {
-    if (!m_bRegistered)
-        return;
-    std::lock_guard lock(m_run.m_mutex);
-    m_run.m_cancels.erase(m_itCancel);
-}
-
-CServerLinkRunner::CServerLinkRunner(QObject* pWindow, CServerLinkSteps steps,
-                                     CServerLinkPauses pauses)
-    : m_pWindow(pWindow), m_steps(std::move(steps)), m_pauses(pauses),
+CServerLinkRunner::CServerLinkRunner(CServerLinkSteps steps, CServerLinkPauses pauses)
+    : m_steps(std::move(steps)), m_pauses(pauses),
       m_pReportAcked(std::make_shared<std::atomic<bool>>(false)) {}
 
 CServerLinkRunner::~CServerLinkRunner() {
@@ -98,31 +41,21 @@ CServerLinkRunner::~CServerLinkRunner() {
 }
 
 bool CServerLinkRunner::Start() {
-    if (m_bStopped || IsRunning())
+    if (m_bStopped)
         return false;
-    auto pRun = std::make_shared<CServerLinkRun>(m_pWindow, m_pReportAcked);
-    try {
-        std::thread([pRun, steps = m_steps, pauses = m_pauses] {
-            RunStep(steps.m_fnSendStartupReport, *pRun);
-            if (pRun->Pause(pauses.m_afterReport))
-                RunStep(steps.m_fnCheckClientVersion, *pRun);
-            if (pRun->Pause(pauses.m_afterVersionCheck))
-                RunStep(steps.m_fnSyncCatalogs, *pRun);
-            pRun->SetFinished();
-        }).detach();
-    } catch (const std::system_error&) {
-        return false;
-    }
-    m_pRun = std::move(pRun);
-    return true;
-}
-
-bool CServerLinkRunner::IsRunning() const {
-    return m_pRun && !m_pRun->IsFinished();
+    return m_task.Start(
+        [steps = m_steps, pauses = m_pauses, pReportAcked = m_pReportAcked](CTaskRun& taskRun) {
+            CServerLinkRun run(taskRun, pReportAcked);
+            RunStep(steps.m_fnSendStartupReport, run);
+            if (run.Pause(pauses.m_afterReport))
+                RunStep(steps.m_fnCheckClientVersion, run);
+            if (run.Pause(pauses.m_afterVersionCheck))
+                RunStep(steps.m_fnSyncCatalogs, run);
+            return run.IsStopped() ? CTaskResult::Cancelled() : CTaskResult{};
+        });
 }
 
 void CServerLinkRunner::Stop() {
     m_bStopped = true;
-    if (m_pRun)
-        m_pRun->Stop();
+    m_task.Cancel();
 }

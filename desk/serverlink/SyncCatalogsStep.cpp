@@ -4,7 +4,6 @@
 #include "desk/catalog/CCatalog.h"
 #include "desk/serverlink/CatalogSync.h"
 #include "desk/serverlink/SyncHold.h"
-#include "desk/skin/DeskMessages.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -21,10 +20,10 @@ ServerLinkStep SyncCatalogsStep(const ReportServerSettings& server,
             QDir().mkpath(QFileInfo(strPath).path());
             download.RunToFile(strUrl, strPath);
         };
-        CSyncHold hold([&run](bool bSplash) { run.Send(WM_DESK_SYNCHOLD, bSplash ? 1 : 0); });
+        CSyncHold hold([&run](bool bSplash) { run.RequestSyncHold(bSplash); });
 
         // Every change holds the window first, so a held window is always released here.
         if (SyncCatalogs(connection, *pCatalog, fnFetchIcon, hold) != 0 || hold.IsHeld())
-            run.Send(WM_DESK_SYNCDONE);
+            run.ReportSyncDone();
     };
 }

@@ -7,9 +7,9 @@
 
 class CCatalog;
 
-// SyncCatalogs as the last step of a server-link run, on the main window's catalog. The window is
-// held through WM_DESK_SYNCHOLD before the first change and released by WM_DESK_SYNCDONE, which
-// rebuilds the views, once the catalogs changed; nothing is sent otherwise. Stopping the run
+// SyncCatalogs as the last step of a server-link run, on the main window's catalog. The run asks
+// the window for its hold before the first change and reports the sync done, which rebuilds the
+// views, once the catalogs changed; the window hears nothing otherwise. Stopping the run
 // shuts its connection down and cancels an icon download; a window that stops its run releases
 // the hold itself.
 ServerLinkStep SyncCatalogsStep(const ReportServerSettings& server,

@@ -1,5 +1,6 @@
 #include "desk/serverlink/VersionCheckStep.h"
 
+#include "common/platform/DeskMessage.h"
 #include "desk/skin/DeskMessages.h"
 
 #include <memory>
@@ -14,7 +15,7 @@ ServerLinkStep VersionCheckStep(const QString& strAppDir, const ReportServerSett
         context.m_strAppDir = strAppDir;
         context.m_pPrompts = pPrompts;
         context.m_pWindow = pOwner;
-        context.m_fnQuitDesktop = [&run] { run.Post(WM_DESK_QUIT); };
+        context.m_fnQuitDesktop = [&run] { run.RequestQuit(); };
         CClientVersionCheck(context, connection).CheckClientVersion(eMode);
     };
 }
@@ -30,8 +31,11 @@ std::function<void(QObject& window)> ManualVersionCheck(const QString& strAppDir
             steps.m_fnCheckClientVersion =
                 VersionCheckStep(strAppDir, server, *pPrompts, VersionCheckMode::Manual, &window);
             *pRunner = std::make_unique<CServerLinkRunner>(
-                &window, steps,
+                steps,
                 CServerLinkPauses{std::chrono::milliseconds(0), std::chrono::milliseconds(0)});
+            QObject::connect(
+                &(*pRunner)->Task(), &CServerLinkTask::QuitRequested, &window,
+                [pWindow = QPointer<QObject>(&window)] { SendDeskMessage(pWindow, WM_DESK_QUIT); });
         }
         (*pRunner)->Start();
     };

@@ -64,9 +64,14 @@ CJovraDlg::CJovraDlg(const CJovraDlgContext& context)
                                     : std::make_shared<CCatalog>(context.m_strAppDir)),
       m_entries(m_pCatalog), m_trayClicks(std::chrono::milliseconds(
                                  QGuiApplication::styleHints()->mouseDoubleClickInterval())),
-      m_serverLink(this, context.m_serverLinkSteps, context.m_serverLinkPauses),
+      m_serverLink(context.m_serverLinkSteps, context.m_serverLinkPauses),
       m_reportThreads(ReportServerSettingsOf(context.m_settings)) {
     CreateControls();
+    CServerLinkTask& serverLink = m_serverLink.Task();
+    connect(&serverLink, &CServerLinkTask::SyncHoldRequested, this, &CJovraDlg::OnSyncHold);
+    connect(&serverLink, &CServerLinkTask::SyncDone, this, &CJovraDlg::OnSyncDone);
+    connect(&serverLink, &CServerLinkTask::QuitRequested, this,
+            [this] { done(QDialog::Rejected); });
     connect(&m_trayClicks, &CTrayClicks::ToggleRequested, this, &CJovraDlg::ToggleWindow);
     // Enter never reaches a default button, whichever control has the focus.
     qApp->installEventFilter(this);
@@ -288,16 +293,6 @@ qintptr CJovraDlg::OnDeskMessage(int nMessage, qintptr wParam, qintptr lParam) {
     switch (nMessage) {
     case WM_DESK_QUIT:
         done(QDialog::Rejected);
-        return 0;
-    case WM_DESK_DOWNLOADED:
-        if (const auto* pTool = reinterpret_cast<const CGameTool*>(lParam))
-            OnToolInstalled(*pTool);
-        return 0;
-    case WM_DESK_SYNCHOLD:
-        OnSyncHold(wParam == 1);
-        return 0;
-    case WM_DESK_SYNCDONE:
-        OnSyncDone();
         return 0;
     case WM_DESK_BUSY:
         OnBusy();

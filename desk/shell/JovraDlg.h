@@ -90,6 +90,7 @@ public:
     bool IsBusyCursor() const { return m_bBusyCursor; }
     CBusyBox* BusyBox() const { return m_pBusyBox.get(); }
     bool IsServerLinkRunning() const { return m_serverLink.IsRunning(); }
+    CServerLinkTask& ServerLink() { return m_serverLink.Task(); }
     bool ReportAcked() const { return m_serverLink.ReportAcked(); }
 
     PngButton* Button(int nId) const { return m_buttons.value(nId); }
@@ -106,7 +107,7 @@ public:
     // The one-shot report threads: tool-run and feedback reports.
     CReportThreads& ReportThreads() { return m_reportThreads; }
     const CPopupRegistry& Popups() const { return m_popups; }
-    // A downloaded tool is unpacked: its entries show it installed.
+    // A download window unpacked the tool; waited for before the tool starts.
     void OnToolInstalled(const CGameTool& tool);
 
     // Whatever ends the window ends the modal run and removes the tray icon.

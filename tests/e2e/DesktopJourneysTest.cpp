@@ -193,6 +193,15 @@ TEST_F(DesktopJourneyTest, FirstStartShowsTheCatalogAndATileInstallsAndRunsItsTo
     const QString strRan = u"LocalGameTool/2101/bin/ran.log"_s;
     ASSERT_TRUE(QTest::qWaitFor([&] { return m_folder.Exists(strRan); }, kWaitMs));
     EXPECT_EQ(m_folder.Read(strRan), "ran\n");
+    // The main window had marked the tool installed before it started.
+    CCatalog catalog(m_folder.AppDir());
+    catalog.LoadNormalTools();
+    const CGameToolList tools = catalog.Tools();
+    const auto itMarker = std::find_if(tools.begin(), tools.end(), [](const CGameTool& tool) {
+        return tool.m_nId == kMarkerTool;
+    });
+    ASSERT_NE(itMarker, tools.end());
+    EXPECT_TRUE(itMarker->m_bInstalled);
     const QJsonObject toolRun = WaitForRequest(u"toolrun"_s);
     EXPECT_EQ(toolRun.value(u"tool"_s).toString(), u"2101");
     EXPECT_EQ(toolRun.value(u"game"_s).toString(), u"0");
@@ -222,9 +231,14 @@ TEST_F(DesktopJourneyTest, EveryToolPackageInstallsAndItsProgramRuns) {
         CToolDownloadSetup setup;
         setup.m_strAppDir = m_folder.AppDir();
         setup.m_pPrompts = &m_prompts;
-        const auto pTask = std::make_shared<CToolDownloadTask>(tool, setup);
-        ASSERT_TRUE(StartDownloadWorker(pTask));
-        ASSERT_TRUE(QTest::qWaitFor([&] { return pTask->IsFinished(); }, kWaitMs));
+        CToolDownloadTask task(tool, setup);
+        QList<CTaskResult> results;
+        QObject::connect(&task, &CTask::finished, &task,
+                         [&results](const CTaskResult& result) { results << result; });
+        ASSERT_TRUE(task.Start());
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !task.IsRunning(); }, kWaitMs));
+        ASSERT_EQ(results.size(), 1);
+        EXPECT_TRUE(results[0].Ok()) << results[0].strFailure.toStdString();
         EXPECT_TRUE(m_prompts.MessagePrompts().isEmpty());
 
         const QFileInfo program(

@@ -84,11 +84,22 @@ struct UpdateScene {
             QObject::connect(pTask.get(), &CUpdateTask::StatusChanged, &receiver,
                              [this](const QString& strText) { statuses << strText; });
             QObject::connect(pTask.get(), &CUpdateTask::ProgressChanged, &receiver,
-                             [this](int nPercent) { progress << nPercent; });
-            QObject::connect(pTask.get(), &CUpdateTask::CloseRequested, &receiver,
-                             [this] { ++nCloses; });
+                             [this](qint64 nPercent) { progress << int(nPercent); });
+            QObject::connect(pTask.get(), &CUpdateTask::finished, &receiver,
+                             [this](const CTaskResult& result) {
+                                 ++nFinished;
+                                 if (result.Ok())
+                                     ++nCloses;
+                             });
         }
         return *pTask;
+    }
+
+    // The whole update on its worker, watched until it has finished.
+    void RunUpdate() {
+        ASSERT_TRUE(Task().Start());
+        ASSERT_TRUE(WaitUntil([&] { return nFinished > 0; }));
+        EXPECT_EQ(nFinished, 1);
     }
 
     QString UserValue(const QString& strKey) const {
@@ -110,6 +121,7 @@ struct UpdateScene {
     QStringList statuses;
     QList<int> progress;
     int nCloses = 0;
+    int nFinished = 0;
     std::unique_ptr<CUpdateTask> pTask;
 };
 
@@ -145,7 +157,7 @@ TEST_F(UpdateTaskTest, AnAddressThatGivesNoPackageFailsWithTheDownloadText) {
         UpdateScene scene;
         scene.SetClientAdd(c.strClientAdd);
         const QStringList before = TreeBelow(scene.folder.AppDir());
-        scene.Task().RunUpdate();
+        scene.RunUpdate();
         EXPECT_EQ(scene.statuses, (QStringList{TEXT_FOUND, TEXT_DOWNLOAD_FAILED}));
         scene.ExpectInstallationUnchanged();
         EXPECT_EQ(TreeBelow(scene.folder.AppDir()), before);
@@ -174,7 +186,7 @@ TEST_F(UpdateTaskTest, APackageThatCannotBeUnpackedFailsWithTheUpdateText) {
         UpdateScene scene;
         ASSERT_TRUE(scene.folder.Write(u"GameIcon/1001.png"_s, "icon"));
         scene.SetClientAdd(FileUrl(c.strPackage));
-        scene.Task().RunUpdate();
+        scene.RunUpdate();
         EXPECT_EQ(scene.statuses, (QStringList{TEXT_FOUND, TEXT_DOWNLOADED, TEXT_UPDATE_FAILED}));
         scene.ExpectInstallationUnchanged();
         EXPECT_TRUE(scene.folder.Exists(c.strPackage));
@@ -276,7 +288,7 @@ TEST_F(UpdateTaskTest, ADesktopThatCannotBeStartedKeepsTheOldVersionAndUpdateIni
         UpdateScene scene;
         ASSERT_TRUE(c.prepare(scene.folder));
         scene.SetClientAdd(FileUrl(c.strPackage));
-        scene.Task().RunUpdate();
+        scene.RunUpdate();
         EXPECT_EQ(scene.statuses,
                   (QStringList{TEXT_FOUND, TEXT_DOWNLOADED, TEXT_DESKTOP_UNSTARTABLE}));
         scene.ExpectInstallationUnchanged();
@@ -307,7 +319,7 @@ TEST(UpdateProgressTest, TheBarFollowsAKnownSizeAndStaysAtZeroForAnUnknownOne) {
         SCOPED_TRACE(bSized ? "sized" : "unsized");
         UpdateScene scene;
         scene.SetClientAdd(server.Url(bSized ? u"/sized.zip"_s : u"/unsized.zip"_s));
-        scene.Task().RunUpdate();
+        scene.RunUpdate();
         EXPECT_EQ(scene.nCloses, 1);
         if (bSized) {
             ASSERT_FALSE(scene.progress.isEmpty());

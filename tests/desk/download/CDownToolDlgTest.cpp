@@ -1,9 +1,6 @@
 #include "desk/download/CDownToolDlg.h"
 
-#include "common/platform/DeskMessage.h"
-#include "desk/download/DownloadFigures.h"
 #include "desk/download/ToolDownloadTask.h"
-#include "desk/skin/DeskMessages.h"
 #include "desk/skin/PngButton.h"
 #include "desk/skin/SkinFrame.h"
 #include "tests/support/LocalHttpServer.h"
@@ -24,21 +21,10 @@
 
 namespace {
 
-// The main window's side: keeps the record of every WM_DESK_DOWNLOADED.
-class COwnerWindow : public QWidget, public CDeskMessageReceiver {
+// The main window's side: keeps the record of every installed tool.
+class COwnerWindow : public QWidget {
 public:
     QList<CGameTool> m_installed;
-
-    qintptr OnDeskMessage(int nMessage, qintptr, qintptr lParam) override {
-        if (nMessage == WM_DESK_DOWNLOADED)
-            m_installed.append(*reinterpret_cast<const CGameTool*>(lParam));
-        return 0;
-    }
-
-protected:
-    bool event(QEvent* pEvent) override {
-        return DispatchDeskMessage(pEvent, this) || QWidget::event(pEvent);
-    }
 };
 
 // Announces nTotal bytes, sends the first nSent, then holds the connection until shutdown.
@@ -98,13 +84,15 @@ protected:
 
     QPointer<CDownToolDlg> Open(const CGameTool& tool) {
         auto* pDialog = new CDownToolDlg(&m_owner, m_prompts, m_strAppDir, QStringLiteral("GBK"));
+        QObject::connect(pDialog, &CDownToolDlg::ToolInstalled, &m_owner,
+                         [this](const CGameTool& tool) { m_owner.m_installed.append(tool); });
         pDialog->show();
         pDialog->StartDownload(tool);
         return pDialog;
     }
 
     static bool WaitFinished(const std::shared_ptr<const CToolDownloadTask>& pTask) {
-        return pTask && QTest::qWaitFor([&] { return pTask->IsFinished(); }, 30000);
+        return pTask && QTest::qWaitFor([&] { return !pTask->IsRunning(); }, 30000);
     }
 
     static bool WaitGone(const QPointer<CDownToolDlg>& pDialog) {
@@ -257,7 +245,8 @@ TEST_F(DownToolDlgTest, CancelKeepsThePartialPackageAndUnpacksNothing) {
 
     QPointer<CDownToolDlg> pDialog = Open(Tool(9, QStringLiteral("/slow/9.zip")));
     const auto pTask = pDialog->Task();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return pTask->Figures().m_nDownloadedKb == 4; }, 30000));
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return Text(pDialog, "size").endsWith(QStringLiteral("已下载      4 KB")); }, 30000));
     auto* pCancel = pDialog->findChild<PngButton*>(QStringLiteral("cancel"));
     ASSERT_NE(pCancel, nullptr);
     QTest::mouseClick(pCancel, Qt::LeftButton);

@@ -444,16 +444,18 @@ TEST_F(VersionCheckTest, TheAutomaticStepHandsOverAndEndsTheDesktop) {
     CheckScene scene;
     scene.SetUserValue(USERCFG_SECTION_SYSTEM, USERCFG_KEY_AUTOUPDATE, u"1"_s);
     ASSERT_TRUE(InstallStandIn(scene.folder, u"Jv_Update"_s));
-    DeskWindow window;
+    QObject window;
     CServerLinkSteps steps;
     steps.m_fnCheckClientVersion =
         VersionCheckStep(scene.folder.AppDir(), LocalReportServer(m_server.ReportPort()),
                          scene.prompts, VersionCheckMode::Automatic);
-    CServerLinkRunner runner(&window, steps,
-                             {std::chrono::milliseconds(0), std::chrono::milliseconds(0)});
+    CServerLinkRunner runner(steps, {std::chrono::milliseconds(0), std::chrono::milliseconds(0)});
+    bool bQuitRequested = false;
+    QObject::connect(&runner.Task(), &CServerLinkTask::QuitRequested, &window,
+                     [&] { bQuitRequested = true; });
     ASSERT_TRUE(runner.Start());
 
-    EXPECT_TRUE(WaitUntil([&] { return window.m_messages.contains(WM_DESK_QUIT); }));
+    EXPECT_TRUE(WaitUntil([&] { return bQuitRequested; }));
     EXPECT_TRUE(WaitUntil([&] { return !StandInStarts(scene.folder, u"Jv_Update"_s).isEmpty(); }));
     EXPECT_EQ(StandInStarts(scene.folder, u"Jv_Update"_s),
               QList<QStringList>{{scene.folder.AppDir()}});

@@ -7,6 +7,7 @@
 #include <QHostAddress>
 #include <QTcpServer>
 #include <QTest>
+#include <QThread>
 
 #include <gtest/gtest.h>
 
@@ -26,6 +27,10 @@ struct CDelivered {
     std::mutex mutex;
     QList<int> messages;
 
+    void Add(int nMessage) {
+        std::lock_guard lock(mutex);
+        messages.append(nMessage);
+    }
     QList<int> Messages() {
         std::lock_guard lock(mutex);
         return messages;
@@ -39,8 +44,7 @@ public:
         : m_pDelivered(std::move(pDelivered)) {}
 
     qintptr OnDeskMessage(int nMessage, qintptr, qintptr lParam) override {
-        std::lock_guard lock(m_pDelivered->mutex);
-        m_pDelivered->messages.append(nMessage);
+        m_pDelivered->Add(nMessage);
         return lParam + 1;
     }
 
@@ -53,6 +57,22 @@ private:
     std::shared_ptr<CDelivered> m_pDelivered;
 };
 
+// What the main window hears of a runner's runs, by kind: 1 hold without the splash, 2 with it,
+// 3 sync done, 4 quit. Only on the UI thread.
+enum { kHold = 1, kHoldWithSplash, kSyncDone, kQuit };
+void Watch(CServerLinkRunner& runner, QObject& window,
+           const std::shared_ptr<CDelivered>& pDelivered) {
+    CServerLinkTask& task = runner.Task();
+    const auto Add = [pDelivered](int nKind) {
+        if (QThread::currentThread() == qApp->thread())
+            pDelivered->Add(nKind);
+    };
+    QObject::connect(&task, &CServerLinkTask::SyncHoldRequested, &window,
+                     [Add](bool bSplash) { Add(bSplash ? kHoldWithSplash : kHold); });
+    QObject::connect(&task, &CServerLinkTask::SyncDone, &window, [Add] { Add(kSyncDone); });
+    QObject::connect(&task, &CServerLinkTask::QuitRequested, &window, [Add] { Add(kQuit); });
+}
+
 // What the steps of a run did; shared with them, since a run may outlive its test's scope.
 struct CStepLog {
     std::mutex mutex;
@@ -60,6 +80,7 @@ struct CStepLog {
     std::atomic<bool> bStepEntered{false};
     std::atomic<bool> bEnded{false};
     std::atomic<qintptr> nResult{-1};
+    std::atomic<int> nDelivered{-1};
 
     ServerLinkStep Record(const QString& strName) {
         return [this, strName](CServerLinkRun&) {
@@ -79,37 +100,35 @@ bool WaitFor(const std::function<bool()>& fnDone) {
 
 TEST(ServerLinkRunner, RunsTheThreeStepsInOrderAndReachesTheWindow) {
     auto pDelivered = std::make_shared<CDelivered>();
-    CTestWindow window(pDelivered);
+    QObject window;
     auto pLog = std::make_shared<CStepLog>();
     CServerLinkSteps steps;
     steps.m_fnSendStartupReport = [pLog](CServerLinkRun& run) {
         pLog->Record(QStringLiteral("report"))(run);
-        pLog->nResult = run.Send(WM_DESK_SYNCDONE, 0, 41);
+        pLog->nDelivered = run.RequestSyncHold(true) && run.ReportSyncDone() ? 1 : 0;
     };
     steps.m_fnCheckClientVersion = pLog->Record(QStringLiteral("version"));
     steps.m_fnSyncCatalogs = [pLog](CServerLinkRun& run) {
         pLog->Record(QStringLiteral("sync"))(run);
-        run.Post(WM_DESK_BUSY);
+        run.RequestQuit();
         run.SetReportAcked();
     };
-    CServerLinkRunner runner(&window, steps, {1ms, 1ms});
+    CServerLinkRunner runner(steps, {1ms, 1ms});
+    Watch(runner, window, pDelivered);
 
     ASSERT_TRUE(runner.Start());
     ASSERT_TRUE(WaitFor([&] { return !runner.IsRunning(); }));
-    EXPECT_TRUE(WaitFor([&] { return pDelivered->Messages().size() == 2; }));
 
     EXPECT_EQ(pLog->Steps(), QStringList({QStringLiteral("report"), QStringLiteral("version"),
                                           QStringLiteral("sync")}));
-    EXPECT_EQ(pLog->nResult, 42);
-    EXPECT_EQ(pDelivered->Messages(), QList<int>({WM_DESK_SYNCDONE, WM_DESK_BUSY}));
+    EXPECT_EQ(pLog->nDelivered, 1);
+    EXPECT_EQ(pDelivered->Messages(), QList<int>({kHoldWithSplash, kSyncDone, kQuit}));
     EXPECT_TRUE(runner.ReportAcked());
 }
 
 TEST(ServerLinkRunner, StopEndsAPauseAtOnceAndRefusesLaterRuns) {
-    QObject window;
     auto pLog = std::make_shared<CStepLog>();
-    CServerLinkRunner runner(&window,
-                             {pLog->Record(QStringLiteral("report")),
+    CServerLinkRunner runner({pLog->Record(QStringLiteral("report")),
                               pLog->Record(QStringLiteral("version")),
                               pLog->Record(QStringLiteral("sync"))},
                              {1h, 1h});
@@ -129,7 +148,6 @@ TEST(ServerLinkRunner, StopCancelsADownloadInProgress) {
     ASSERT_TRUE(server.listen(QHostAddress::LocalHost));
     const QString strUrl = QStringLiteral("http://127.0.0.1:%1/tool.zip").arg(server.serverPort());
 
-    QObject window;
     auto pLog = std::make_shared<CStepLog>();
     auto pOutcome =
         std::make_shared<std::atomic<HttpDownload::Outcome>>(HttpDownload::Outcome::Done);
@@ -140,7 +158,7 @@ TEST(ServerLinkRunner, StopCancelsADownloadInProgress) {
         *pOutcome = download.Run(strUrl, [](QByteArrayView) { return true; }).eOutcome;
         pLog->bEnded = true;
     };
-    auto pRunner = std::make_unique<CServerLinkRunner>(&window, steps, CServerLinkPauses{1h, 1h});
+    auto pRunner = std::make_unique<CServerLinkRunner>(steps, CServerLinkPauses{1h, 1h});
     ASSERT_TRUE(pRunner->Start());
     ASSERT_TRUE(server.waitForNewConnection(kRunnerWaitMs));
 
@@ -155,12 +173,14 @@ TEST(ServerLinkRunner, EndingWhileTheWorkerWaitsInASendNeitherBlocksNorDelivers)
     struct Case {
         const char* pszName;
         bool bPlatformSend; // SendDeskMessage straight to the window rather than through the run
+        bool bRunnerGoes;   // the runner destroyed rather than stopped
         bool bWindowGoes;
     };
     const Case cases[] = {
-        {"run's send, window destroyed", false, true},
-        {"run's send, window kept", false, false},
-        {"platform send, window destroyed", true, true},
+        {"run's send, runner and window destroyed", false, true, true},
+        {"run's send, runner destroyed, window kept", false, true, false},
+        {"run's send, runner stopped, window kept", false, false, false},
+        {"platform send, window destroyed", true, true, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.pszName);
@@ -171,24 +191,32 @@ TEST(ServerLinkRunner, EndingWhileTheWorkerWaitsInASendNeitherBlocksNorDelivers)
         CServerLinkSteps steps;
         steps.m_fnSendStartupReport = [pLog, pTarget, c](CServerLinkRun& run) {
             pLog->bStepEntered = true;
-            pLog->nResult = c.bPlatformSend ? SendDeskMessage(pTarget, WM_DESK_SYNCDONE, 0, 1)
-                                            : run.Send(WM_DESK_SYNCDONE, 0, 1);
+            if (c.bPlatformSend)
+                pLog->nResult = SendDeskMessage(pTarget, WM_DESK_QUIT, 0, 1);
+            else
+                pLog->nResult = run.ReportSyncDone() ? 1 : 0;
             pLog->bEnded = true;
         };
-        auto pRunner =
-            std::make_unique<CServerLinkRunner>(pWindow.get(), steps, CServerLinkPauses{1h, 1h});
+        auto pRunner = std::make_unique<CServerLinkRunner>(steps, CServerLinkPauses{1h, 1h});
+        Watch(*pRunner, *pWindow, pDelivered);
         ASSERT_TRUE(pRunner->Start());
         // No events are processed meanwhile, so the send cannot be answered yet.
         while (!pLog->bStepEntered)
             std::this_thread::sleep_for(1ms);
         std::this_thread::sleep_for(20ms);
 
-        pRunner.reset();
+        if (c.bRunnerGoes)
+            pRunner.reset();
+        else
+            pRunner->Stop();
         if (c.bWindowGoes)
             pWindow.reset();
         EXPECT_TRUE(WaitFor([&] { return pLog->bEnded.load(); }));
         EXPECT_EQ(pLog->nResult, 0);
         EXPECT_TRUE(pDelivered->Messages().isEmpty());
+        if (pRunner) {
+            EXPECT_TRUE(WaitFor([&] { return !pRunner->IsRunning(); }));
+        }
     }
 }
 

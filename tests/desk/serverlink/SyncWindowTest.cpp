@@ -91,9 +91,17 @@ protected:
         m_pDlg->show();
     }
 
-    void Send(int nMessage, qintptr wParam = 0) {
-        SendDeskMessage(m_pDlg.get(), nMessage, wParam);
+    void Send(int nMessage) {
+        SendDeskMessage(m_pDlg.get(), nMessage);
         // The splash follows a posted message.
+        QCoreApplication::processEvents();
+    }
+    void RequestHold(bool bSplash) {
+        emit m_pDlg->ServerLink().SyncHoldRequested(bSplash);
+        QCoreApplication::processEvents();
+    }
+    void ReportSyncDone() {
+        emit m_pDlg->ServerLink().SyncDone();
         QCoreApplication::processEvents();
     }
 
@@ -112,7 +120,7 @@ protected:
 };
 
 TEST_F(SyncWindowTest, HoldWithSplashEndsWithSyncDone) {
-    Send(WM_DESK_SYNCHOLD, 1);
+    RequestHold(true);
     ExpectHeld(true);
     CBusyBox* pBox = m_pDlg->BusyBox();
     ASSERT_NE(pBox, nullptr);
@@ -122,26 +130,26 @@ TEST_F(SyncWindowTest, HoldWithSplashEndsWithSyncDone) {
     // A second request while a splash is shown keeps the one there.
     m_pDlg->m_bBusySplash = true;
     Send(WM_DESK_BUSY);
-    Send(WM_DESK_SYNCHOLD, 1);
+    RequestHold(true);
     EXPECT_EQ(m_pDlg->BusyBox(), pBox);
 
-    Send(WM_DESK_SYNCDONE);
+    ReportSyncDone();
     ExpectHeld(false);
     EXPECT_FALSE(m_pDlg->m_bBusySplash);
     EXPECT_EQ(m_pDlg->BusyBox(), nullptr);
 }
 
 TEST_F(SyncWindowTest, HoldWithoutSplashStaysWithout) {
-    Send(WM_DESK_SYNCHOLD, 0);
-    Send(WM_DESK_SYNCHOLD, 1);
+    RequestHold(false);
+    RequestHold(true);
     ExpectHeld(true);
     EXPECT_EQ(m_pDlg->BusyBox(), nullptr);
-    Send(WM_DESK_SYNCDONE);
+    ReportSyncDone();
     ExpectHeld(false);
 }
 
 TEST_F(SyncWindowTest, EndingTheWindowReleasesTheHold) {
-    Send(WM_DESK_SYNCHOLD, 1);
+    RequestHold(true);
     ASSERT_NE(m_pDlg->BusyBox(), nullptr);
     m_pDlg->done(0);
     EXPECT_FALSE(m_pDlg->IsBusyCursor());

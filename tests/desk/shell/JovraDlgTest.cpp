@@ -325,6 +325,8 @@ TEST_F(JovraDlgTest, EveryWayOfEndingEndsTheRun) {
         {"exit command", "exit=1\n", [](CJovraDlg& dlg) { dlg.OnCommand(CMD_EXIT); }},
         {"system close", "exit=1\n", [](CJovraDlg& dlg) { dlg.close(); }},
         {"quit message", "exit=1\n", [](CJovraDlg& dlg) { PostDeskMessage(&dlg, WM_DESK_QUIT); }},
+        {"server link's hand-over", "exit=1\n",
+         [](CJovraDlg& dlg) { emit dlg.ServerLink().QuitRequested(); }},
         {"close button, exit missing", "",
          [](CJovraDlg& dlg) { QTest::mouseClick(dlg.Button(IDC_CLOSE), Qt::LeftButton); }},
         {"close button, exit 0", "exit=0\n",
