@@ -193,18 +193,19 @@ private:
             if (nStatus < 200 || nStatus > 299) {
                 result.eOutcome = Outcome::HttpError;
                 result.strReason = QStringLiteral("HTTP status %1").arg(nStatus);
-            } else if (!HeadAccepted()) {
-                result.eOutcome = Outcome::TransferError;
-                result.strReason = QStringLiteral("the response was refused");
+                return result;
             }
+            if (HeadAccepted())
+                return result;
+        }
+        if (m_bHeadRefused) {
+            result.eOutcome = Outcome::TransferError;
+            result.strReason = QStringLiteral("the response was refused");
             return result;
         }
         if (m_owner.IsCancelled())
             return Cancelled();
-        if (m_bHeadRefused) {
-            result.eOutcome = Outcome::TransferError;
-            result.strReason = QStringLiteral("the response was refused");
-        } else if (m_bSinkRefused)
+        if (m_bSinkRefused)
             result.eOutcome = Outcome::WriteFailed;
         else if (eCode == CURLE_HTTP_RETURNED_ERROR)
             result.eOutcome = Outcome::HttpError;

@@ -24,12 +24,15 @@ public:
         int nMaxRedirects = 10;
         // Certificates to trust (PEM) in place of the system's store; empty keeps the system's.
         QString strCaFile;
-        // RunToFile keeps an interrupted body in <target>.part, with <target>.part.meta beside it
-        // (the address, the server's validator and the size), and a later RunToFile of the same
-        // address to the same target asks only for the rest. A server that sends the whole body
-        // again (it ignores ranges, or the file has changed) or answers inconsistently starts the
-        // file from zero. Without a validator from the server nothing is kept to resume. The
-        // target itself changes only when the whole body has arrived, as without this option.
+        // RunToFile writes into <target>.part and keeps <target>.part.meta beside it (the
+        // address, the server's ETag or Last-Modified, the size); a cancelled or failed transfer
+        // leaves both, and a later RunToFile of the same address to the same target (on a new
+        // object after a Cancel()) asks only for the rest, with Range and If-Range. A server that
+        // sends the whole body again (it ignores ranges, or the file has changed), answers 416
+        // or a range that does not continue the .part starts the file from zero; so does another
+        // address, or a server that gave no validator, for which nothing is kept. The target
+        // changes only when the whole body has arrived, as without this option. Progress and
+        // Result count the bytes already held (below), so per-mille figures stay right.
         bool bResumable = false;
     };
 
