@@ -32,7 +32,7 @@ bool JovraServer::Start(QString& strError) {
                                       *key);
     }
     m_pWeb = std::make_unique<WebSite>(
-        WebSettings{m_options.strCatalogDir, m_options.strBindAddress, m_options.nHttpPort});
+        WebSettings{m_options.strCatalogDir, m_options.strBindAddress, m_options.nHttpPort}, m_log);
     if (!m_pWeb->Start(strError))
         return false;
     m_strBase = m_options.strPublicBase;

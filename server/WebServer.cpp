@@ -109,6 +109,7 @@ bool WebServer::process_and_close_socket(socket_t sock) {
     bool bClosed = false;
     const bool bOk = process_request(stream, true, bClosed, [&stream](httplib::Request& request) {
         request.target = stream.Target();
+        request.ranges.clear();
     });
     ::shutdown(sock, SHUT_RDWR);
     ::close(sock);

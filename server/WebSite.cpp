@@ -1,10 +1,11 @@
 #include "server/WebSite.h"
 
 #include "server/CatalogLoader.h"
+#include "server/FileResponse.h"
+#include "server/ReportLog.h"
 #include "server/WebPages.h"
 #include "server/WebServer.h"
 
-#include <QFile>
 #include <QFileInfo>
 
 using namespace Qt::StringLiterals;
@@ -53,8 +54,8 @@ QString QueryOf(const std::string& target) {
 
 } // namespace
 
-WebSite::WebSite(WebSettings settings)
-    : m_settings(std::move(settings)), m_pServer(std::make_unique<WebServer>()) {
+WebSite::WebSite(WebSettings settings, ReportLog& log)
+    : m_settings(std::move(settings)), m_log(log), m_pServer(std::make_unique<WebServer>()) {
     AddRoutes();
 }
 
@@ -91,7 +92,7 @@ void WebSite::AddRoutes() {
     httplib::Server& server = *m_pServer;
     server.Get(R"(/files/(.+))",
                [this](const httplib::Request& request, httplib::Response& response) {
-                   ServeFile(QString::fromStdString(request.matches[1]), response);
+                   ServeFile(QString::fromStdString(request.matches[1]), request, response);
                });
     server.Get("/load/LoadingPage.htm",
                [](const httplib::Request& request, httplib::Response& response) {
@@ -128,14 +129,15 @@ void WebSite::AddRoutes() {
               {u"欢迎来到玩家论坛，这里可以交流游戏心得和工具使用经验。"_s});
 }
 
-void WebSite::ServeFile(const QString& strRelative, httplib::Response& response) const {
+void WebSite::ServeFile(const QString& strRelative, const httplib::Request& request,
+                        httplib::Response& response) const {
     const QString strPath = m_settings.strCatalogDir + u"/files/"_s + strRelative;
-    QFile file(strPath);
-    if (!IsPlainRelativePath(strRelative) || !QFileInfo(strPath).isFile() ||
-        !file.open(QIODevice::ReadOnly)) {
-        SendHtml(response, PlainPageHtml(u"没有找到"_s, {u"没有这个文件。"_s}), 404);
+    QJsonObject entry = FileRequestEntry(request, strRelative);
+    if (IsPlainRelativePath(strRelative) && QFileInfo(strPath).isFile() &&
+        SendFile(strPath, ContentType(strPath), request, response, entry, m_log))
         return;
-    }
-    const QByteArray content = file.readAll();
-    response.set_content(content.constData(), size_t(content.size()), ContentType(strPath));
+    SendHtml(response, PlainPageHtml(u"没有找到"_s, {u"没有这个文件。"_s}), 404);
+    entry.insert(u"status"_s, 404);
+    entry.insert(u"bytes"_s, qint64(response.body.size()));
+    m_log.Write(entry);
 }

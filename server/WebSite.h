@@ -5,6 +5,8 @@
 #include <memory>
 #include <thread>
 
+class ReportLog;
+
 namespace httplib {
 class Server;
 struct Request;
@@ -18,10 +20,11 @@ struct WebSettings {
 };
 
 // The HTTP side: the catalog's files under /files/, the loading page, the introduction pages and
-// the product's plain pages. The catalog is read afresh for every page that shows it.
+// the product's plain pages. The catalog is read afresh for every page that shows it. Every file
+// request is logged with its status and the body bytes sent.
 class WebSite {
 public:
-    explicit WebSite(WebSettings settings);
+    WebSite(WebSettings settings, ReportLog& log);
     ~WebSite();
     WebSite(const WebSite&) = delete;
     WebSite& operator=(const WebSite&) = delete;
@@ -32,9 +35,11 @@ public:
 
 private:
     void AddRoutes();
-    void ServeFile(const QString& strRelative, httplib::Response& response) const;
+    void ServeFile(const QString& strRelative, const httplib::Request& request,
+                   httplib::Response& response) const;
 
     const WebSettings m_settings;
+    ReportLog& m_log;
     std::unique_ptr<httplib::Server> m_pServer;
     std::thread m_thread;
     quint16 m_nPort = 0;

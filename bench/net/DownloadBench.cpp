@@ -1,11 +1,15 @@
 // A tool package fetched from a local HTTP server by the tool download, by HttpDownload's atomic
 // and durable RunToFile and by the curl program, each into a file in a temporary folder, so that
-// the throughputs can be set side by side.
+// the throughputs can be set side by side; and a resumable download from jovra-server cut at half
+// and resumed, with the share of the package its second request carried.
 #include "common/net/HttpDownload.h"
 #include "desk/download/ToolDownloadTask.h"
 #include "tests/support/LocalHttpServer.h"
+#include "tests/support/ServerHarness.h"
+#include "tests/support/ServerLogs.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QEventLoop>
 #include <QFileInfo>
 #include <QProcess>
@@ -49,6 +53,36 @@ private:
 
 PackageServer& Server() {
     static PackageServer server;
+    return server;
+}
+
+// jovra-server in this process with the package as a file of its catalog.
+class CatalogServer {
+public:
+    CatalogServer() {
+        QDir().mkpath(m_harness.Catalog().Path() + u"/files/packages"_s);
+        QFile file(m_harness.Catalog().Path() + u"/files/packages/big.zip"_s);
+        const QByteArray block(SERVER_BLOCK, 'j');
+        bool bWritten = file.open(QIODevice::WriteOnly);
+        for (qint64 n = 0; bWritten && n < PACKAGE_SIZE; n += block.size())
+            bWritten = file.write(block) == block.size();
+        file.close();
+        m_bStarted = bWritten && m_harness.Start();
+    }
+
+    bool IsStarted() const { return m_bStarted; }
+    const ServerHarness& Harness() const { return m_harness; }
+    QString Url() const {
+        return u"http://127.0.0.1:%1/files/packages/big.zip"_s.arg(m_harness.HttpPort());
+    }
+
+private:
+    ServerHarness m_harness;
+    bool m_bStarted = false;
+};
+
+CatalogServer& Catalog() {
+    static CatalogServer server;
     return server;
 }
 
@@ -120,6 +154,36 @@ void BM_CurlToFile(benchmark::State& state) {
     state.SetBytesProcessed(state.iterations() * PACKAGE_SIZE);
 }
 BENCHMARK(BM_CurlToFile)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// A resumable download cancelled once half the package has arrived, then run again: the second
+// request should carry only the rest. resent is the share of the package that request's body
+// held, by jovra-server's log.
+void BM_ResumeAfterHalf(benchmark::State& state) {
+    if (!Catalog().IsStarted())
+        return state.SkipWithError("jovra-server did not start");
+    QTemporaryDir dir;
+    const QString strPath = dir.filePath(u"tool.zip"_s);
+    HttpDownload::Options options;
+    options.bResumable = true;
+    const auto StopAtHalf = [](qint64 nReceived, qint64) { return nReceived < PACKAGE_SIZE / 2; };
+    qint64 nResent = 0;
+    for (auto _ : state) {
+        const qsizetype nLines = RequestLines(Catalog().Harness(), u"file"_s).size();
+        HttpDownload cut(options);
+        const bool bCut = cut.RunToFile(Catalog().Url(), strPath, StopAtHalf).eOutcome ==
+                          HttpDownload::Outcome::Cancelled;
+        HttpDownload resumed(options);
+        if (!bCut || !resumed.RunToFile(Catalog().Url(), strPath).Ok() || !HasWholeFile(strPath))
+            return state.SkipWithError("the download failed");
+        const QList<QJsonObject> lines =
+            AwaitRequestLines(Catalog().Harness(), u"file"_s, nLines + 2);
+        nResent = lines.constLast().value(u"bytes"_s).toInteger();
+        QFile::remove(strPath);
+    }
+    state.counters["resent"] = double(nResent) / double(PACKAGE_SIZE);
+    state.SetBytesProcessed(state.iterations() * PACKAGE_SIZE);
+}
+BENCHMARK(BM_ResumeAfterHalf)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 } // namespace
 

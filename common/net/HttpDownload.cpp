@@ -1,5 +1,7 @@
 #include "common/net/HttpDownload.h"
 
+#include "common/net/ResponseHead.h"
+
 #include <QFile>
 #include <QSaveFile>
 #include <QUrl>
@@ -32,15 +34,17 @@ static HttpDownload::Result Failure(HttpDownload::Outcome eOutcome, const QStrin
 struct HttpDownload::Transfer {
     static constexpr long ReceiveBufferBytes = 512 * 1024;
 
-    Transfer(HttpDownload& owner, const Sink& sink, const Progress& progress)
-        : m_owner(owner), m_sink(sink), m_progress(progress), m_pEasy(curl_easy_init()),
-          m_pMulti(curl_multi_init()) {}
+    Transfer(HttpDownload& owner, const HeadCheck& headCheck, const Sink& sink,
+             const Progress& progress)
+        : m_owner(owner), m_headCheck(headCheck), m_sink(sink), m_progress(progress),
+          m_pEasy(curl_easy_init()), m_pMulti(curl_multi_init()) {}
 
     ~Transfer() {
         if (m_bAdded)
             curl_multi_remove_handle(m_pMulti, m_pEasy);
         curl_multi_cleanup(m_pMulti);
         curl_easy_cleanup(m_pEasy);
+        curl_slist_free_all(m_pHeaders);
     }
 
     Transfer(const Transfer&) = delete;
@@ -51,10 +55,10 @@ struct HttpDownload::Transfer {
             curl_multi_wakeup(m_pMulti);
     }
 
-    Result Run(const Options& options, const QString& strUrl) {
+    Result Run(const Options& options, const QString& strUrl, const QByteArrayList& headers) {
         if (!m_pEasy || !m_pMulti)
             return Failure(Outcome::TransferError, QStringLiteral("libcurl could not start"));
-        if (const CURLcode eCode = Configure(options, strUrl); eCode != CURLE_OK)
+        if (const CURLcode eCode = Configure(options, strUrl, headers); eCode != CURLE_OK)
             return Finish(eCode);
         if (const CURLMcode eMulti = curl_multi_add_handle(m_pMulti, m_pEasy); eMulti != CURLM_OK)
             return Failure(Outcome::TransferError, QString::fromUtf8(curl_multi_strerror(eMulti)));
@@ -80,7 +84,8 @@ struct HttpDownload::Transfer {
     }
 
 private:
-    CURLcode Configure(const Options& options, const QString& strUrl) {
+    CURLcode Configure(const Options& options, const QString& strUrl,
+                       const QByteArrayList& headers) {
         // Addresses may hold spaces or Chinese file names; libcurl takes them percent-encoded.
         const QByteArray url = QUrl(strUrl).toEncoded();
         const QByteArray caFile = QFile::encodeName(options.strCaFile);
@@ -108,6 +113,10 @@ private:
         Set(CURLOPT_WRITEDATA, this);
         if (!caFile.isEmpty())
             Set(CURLOPT_CAINFO, caFile.constData());
+        for (const QByteArray& header : headers)
+            m_pHeaders = curl_slist_append(m_pHeaders, header.constData());
+        if (m_pHeaders)
+            Set(CURLOPT_HTTPHEADER, m_pHeaders);
         return eCode;
     }
 
@@ -117,7 +126,7 @@ private:
     }
 
     bool Deliver(const char* pData, qsizetype nBytes) {
-        if (m_owner.IsCancelled())
+        if (m_owner.IsCancelled() || !HeadAccepted())
             return false;
         if (!m_sink(QByteArrayView(pData, nBytes))) {
             m_bSinkRefused = true;
@@ -129,6 +138,36 @@ private:
             return false;
         }
         return true;
+    }
+
+    // Asked once, before the first block or at the end of an empty body.
+    bool HeadAccepted() {
+        if (!m_bHeadChecked && m_headCheck) {
+            m_bHeadChecked = true;
+            m_bHeadRefused = !m_headCheck(Head());
+        }
+        return !m_bHeadRefused;
+    }
+
+    ResponseHead Head() const {
+        long nStatus = 0;
+        curl_easy_getinfo(m_pEasy, CURLINFO_RESPONSE_CODE, &nStatus);
+        ResponseHead head;
+        head.nStatus = int(nStatus);
+        head.nLength = Total();
+        head.etag = Header("ETag");
+        head.lastModified = Header("Last-Modified");
+        head.date = Header("Date");
+        head.contentRange = Header("Content-Range");
+        return head;
+    }
+
+    // A header of the last response, after redirects.
+    QByteArray Header(const char* szName) const {
+        curl_header* pHeader = nullptr;
+        return curl_easy_header(m_pEasy, szName, 0, CURLH_HEADER, -1, &pHeader) == CURLHE_OK
+                   ? QByteArray(pHeader->value)
+                   : QByteArray();
     }
 
     qint64 Total() const {
@@ -143,7 +182,7 @@ private:
         return result;
     }
 
-    Result Finish(CURLcode eCode) const {
+    Result Finish(CURLcode eCode) {
         long nStatus = 0;
         curl_easy_getinfo(m_pEasy, CURLINFO_RESPONSE_CODE, &nStatus);
         Result result;
@@ -154,7 +193,14 @@ private:
             if (nStatus < 200 || nStatus > 299) {
                 result.eOutcome = Outcome::HttpError;
                 result.strReason = QStringLiteral("HTTP status %1").arg(nStatus);
+                return result;
             }
+            if (HeadAccepted())
+                return result;
+        }
+        if (m_bHeadRefused) {
+            result.eOutcome = Outcome::TransferError;
+            result.strReason = QStringLiteral("the response was refused");
             return result;
         }
         if (m_owner.IsCancelled())
@@ -170,11 +216,15 @@ private:
     }
 
     HttpDownload& m_owner;
+    const HeadCheck& m_headCheck;
     const Sink& m_sink;
     const Progress& m_progress;
     CURL* m_pEasy;
     CURLM* m_pMulti;
+    curl_slist* m_pHeaders = nullptr;
     bool m_bAdded = false;
+    bool m_bHeadChecked = false;
+    bool m_bHeadRefused = false;
     bool m_bSinkRefused = false;
     qint64 m_nReceived = 0;
     char m_szError[CURL_ERROR_SIZE] = {};
@@ -186,17 +236,23 @@ HttpDownload::HttpDownload(Options options) : m_options(std::move(options)) {}
 
 HttpDownload::Result HttpDownload::Run(const QString& strUrl, const Sink& sink,
                                        const Progress& progress) {
+    return Fetch(strUrl, {}, {}, sink, progress);
+}
+
+HttpDownload::Result HttpDownload::Fetch(const QString& strUrl, const QByteArrayList& headers,
+                                         const HeadCheck& headCheck, const Sink& sink,
+                                         const Progress& progress) {
     if (IsCancelled())
         return Failure(Outcome::Cancelled, QStringLiteral("cancelled"));
     if (!CurlReady())
         return Failure(Outcome::TransferError, QStringLiteral("libcurl could not be initialised"));
 
-    Transfer transfer(*this, sink, progress);
+    Transfer transfer(*this, headCheck, sink, progress);
     {
         std::lock_guard lock(m_mutex);
         m_pActive = &transfer;
     }
-    Result result = transfer.Run(m_options, strUrl);
+    Result result = transfer.Run(m_options, strUrl, headers);
     {
         std::lock_guard lock(m_mutex);
         m_pActive = nullptr;
@@ -206,6 +262,8 @@ HttpDownload::Result HttpDownload::Run(const QString& strUrl, const Sink& sink,
 
 HttpDownload::Result HttpDownload::RunToFile(const QString& strUrl, const QString& strPath,
                                              const Progress& progress) {
+    if (m_options.bResumable)
+        return RunResumable(strUrl, strPath, progress);
     // A temporary file beside the target, renamed into place by commit() and removed otherwise.
     QSaveFile file(strPath);
     if (!file.open(QIODevice::WriteOnly))

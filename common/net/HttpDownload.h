@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArrayList>
 #include <QByteArrayView>
 #include <QString>
 #include <QtGlobal>
@@ -7,6 +8,8 @@
 #include <atomic>
 #include <functional>
 #include <mutex>
+
+struct ResponseHead;
 
 // A blocking HTTP or HTTPS transfer for worker threads: the body streams into a sink block by
 // block. Proxies come from the environment (http_proxy, https_proxy, no_proxy). One transfer runs
@@ -21,6 +24,16 @@ public:
         int nMaxRedirects = 10;
         // Certificates to trust (PEM) in place of the system's store; empty keeps the system's.
         QString strCaFile;
+        // RunToFile writes into <target>.part and keeps <target>.part.meta beside it (the
+        // address, the server's ETag or Last-Modified, the size); a cancelled or failed transfer
+        // leaves both, and a later RunToFile of the same address to the same target (on a new
+        // object after a Cancel()) asks only for the rest, with Range and If-Range. A server that
+        // sends the whole body again (it ignores ranges, or the file has changed), answers 416
+        // or a range that does not continue the .part starts the file from zero; so does another
+        // address, or a server that gave no validator, for which nothing is kept. The target
+        // changes only when the whole body has arrived, as without this option. Progress and
+        // Result count the bytes already held (below), so per-mille figures stay right.
+        bool bResumable = false;
     };
 
     enum class Outcome { Done, HttpError, TransferError, WriteFailed, Cancelled };
@@ -29,7 +42,10 @@ public:
         Outcome eOutcome = Outcome::Done;
         int nStatus = 0;      // the final HTTP status, 0 when no response arrived
         qint64 nReceived = 0; // body bytes the sink accepted
-        QString strReason;    // empty on success
+        // Bytes a resumed RunToFile already held in the .part and did not fetch again; the file
+        // holds nResumedFrom + nReceived bytes.
+        qint64 nResumedFrom = 0;
+        QString strReason; // empty on success
         bool Ok() const { return eOutcome == Outcome::Done; }
     };
 
@@ -37,7 +53,8 @@ public:
 
     // Returning false refuses the block and fails the transfer.
     using Sink = std::function<bool(QByteArrayView block)>;
-    // Called after each accepted block. Returning false cancels, as Cancel() does.
+    // Called after each accepted block. Returning false cancels, as Cancel() does. A resumed
+    // RunToFile counts the whole file: the bytes already held are in nReceived and in nTotal.
     using Progress = std::function<bool(qint64 nReceived, qint64 nTotal)>;
 
     HttpDownload();
@@ -55,6 +72,12 @@ public:
 
 private:
     struct Transfer;
+    // Looks at the final response as its body starts; false refuses the body.
+    using HeadCheck = std::function<bool(const ResponseHead& head)>;
+
+    Result Fetch(const QString& strUrl, const QByteArrayList& headers, const HeadCheck& headCheck,
+                 const Sink& sink, const Progress& progress);
+    Result RunResumable(const QString& strUrl, const QString& strPath, const Progress& progress);
 
     Options m_options;
     std::atomic<bool> m_bCancelled{false};

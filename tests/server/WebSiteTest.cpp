@@ -1,4 +1,8 @@
 #include "tests/support/ServerHarness.h"
+#include "tests/support/ServerLogs.h"
+
+#include <QDateTime>
+#include <QFileInfo>
 
 #include <gtest/gtest.h>
 
@@ -12,16 +16,31 @@ struct Page {
     int nStatus = 0;
     std::string body;
     std::string contentType;
+    httplib::Headers headers;
+
+    std::string Header(const char* pszName) const {
+        const auto it = headers.find(pszName);
+        return it == headers.end() ? std::string() : it->second;
+    }
 };
 
 // The path goes out exactly as written here.
-Page Get(const ServerHarness& harness, const std::string& path) {
+Page Get(const ServerHarness& harness, const std::string& path,
+         const httplib::Headers& headers = {}) {
     httplib::Client client("127.0.0.1", harness.HttpPort());
     client.set_url_encode(false);
-    const httplib::Result result = client.Get(path);
+    const httplib::Result result = client.Get(path, headers);
     if (!result)
         return {};
-    return {result->status, result->body, result->get_header_value("Content-Type")};
+    return {result->status, result->body, result->get_header_value("Content-Type"),
+            result->headers};
+}
+
+std::string FileBody(int nSize) {
+    std::string body(size_t(nSize), '\0');
+    for (int i = 0; i < nSize; ++i)
+        body[size_t(i)] = char(i * 7 % 251);
+    return body;
 }
 
 bool Contains(const std::string& text, const QString& strPart) {
@@ -50,6 +69,90 @@ TEST(WebSiteTest, ServesTheCatalogFilesAndNothingOutsideThem) {
         EXPECT_NE(page.nStatus, 200) << pszPath;
         EXPECT_FALSE(Contains(page.body, u"secret title"_s)) << pszPath;
     }
+}
+
+TEST(WebSiteTest, ServesOneByteRangeOfTheVersionIfRangeNames) {
+    const std::string body = FileBody(1000);
+    ServerHarness harness;
+    harness.Catalog().Write(u"files/packages/tool.zip"_s, QByteArray::fromStdString(body));
+    ASSERT_TRUE(harness.Start());
+    const Page whole = Get(harness, "/files/packages/tool.zip");
+    const std::string etag = whole.Header("ETag");
+    const std::string lastModified = whole.Header("Last-Modified");
+    ASSERT_EQ(whole.body, body);
+    EXPECT_TRUE(etag.size() > 2 && etag.front() == '"' && etag.back() == '"') << etag;
+    // An HTTP date is RFC 2822's with the zone written "GMT", which Qt does not read.
+    const QDateTime modified =
+        QFileInfo(harness.Catalog().Path() + u"/files/packages/tool.zip"_s).lastModified().toUTC();
+    EXPECT_EQ(
+        QDateTime::fromString(QString::fromStdString(lastModified).replace(u"GMT"_s, u"+0000"_s),
+                              Qt::RFC2822Date),
+        modified.addMSecs(-modified.time().msec()))
+        << lastModified;
+
+    const struct {
+        std::string range;
+        std::string ifRange; // empty: none
+        int nStatus;
+        int nFirst; // of the body sent
+        int nLast;
+    } cases[] = {
+        {"bytes=0-99", "", 206, 0, 99},
+        {"bytes=900-", "", 206, 900, 999},
+        {"bytes=-100", "", 206, 900, 999},
+        {"bytes=990-2000", "", 206, 990, 999},
+        {"bytes=-5000", "", 206, 0, 999},
+        {"bytes=1000-", "", 416, 0, -1},
+        {"bytes=0-1,5-6", "", 200, 0, 999},
+        {"bytes=500-", etag, 206, 500, 999},
+        {"bytes=500-", lastModified, 206, 500, 999},
+        {"bytes=500-", "\"another version\"", 200, 0, 999},
+        {"bytes=500-", "W/" + etag, 200, 0, 999},
+        {"bytes=1000-", "\"another version\"", 200, 0, 999},
+    };
+    qsizetype nRequests = 1;
+    for (const auto& test : cases) {
+        SCOPED_TRACE(test.range + " If-Range: " + test.ifRange);
+        httplib::Headers headers{{"Range", test.range}};
+        if (!test.ifRange.empty())
+            headers.emplace("If-Range", test.ifRange);
+        const Page page = Get(harness, "/files/packages/tool.zip", headers);
+        const std::string sent =
+            body.substr(size_t(test.nFirst), size_t(test.nLast - test.nFirst + 1));
+
+        EXPECT_EQ(page.nStatus, test.nStatus);
+        EXPECT_EQ(page.body, sent);
+        EXPECT_EQ(page.Header("ETag"), etag);
+        EXPECT_EQ(page.Header("Last-Modified"), lastModified);
+        if (test.nStatus == 206) {
+            EXPECT_EQ(page.Header("Content-Range"), "bytes " + std::to_string(test.nFirst) + '-' +
+                                                        std::to_string(test.nLast) + "/1000");
+        }
+        if (test.nStatus == 416) {
+            EXPECT_EQ(page.Header("Content-Range"), "bytes */1000");
+        }
+        const QList<QJsonObject> lines = AwaitRequestLines(harness, u"file"_s, ++nRequests);
+        ASSERT_EQ(lines.size(), nRequests);
+        const QJsonObject& line = lines.constLast();
+        EXPECT_EQ(line[u"path"_s].toString(), u"packages/tool.zip"_s);
+        EXPECT_EQ(line[u"range"_s].toString().toStdString(), test.range);
+        EXPECT_EQ(line[u"status"_s].toInt(), test.nStatus);
+        EXPECT_EQ(line[u"bytes"_s].toInteger(), qint64(sent.size()));
+    }
+}
+
+TEST(WebSiteTest, ChangedFileIsSentWholeToARangeForTheOldVersion) {
+    ServerHarness harness;
+    harness.Catalog().Write(u"files/packages/tool.zip"_s, "first version");
+    ASSERT_TRUE(harness.Start());
+    const std::string oldTag = Get(harness, "/files/packages/tool.zip").Header("ETag");
+    harness.Catalog().Write(u"files/packages/tool.zip"_s, "the second version");
+
+    const Page page =
+        Get(harness, "/files/packages/tool.zip", {{"Range", "bytes=6-"}, {"If-Range", oldTag}});
+    EXPECT_EQ(page.nStatus, 200);
+    EXPECT_EQ(page.body, "the second version");
+    EXPECT_NE(page.Header("ETag"), oldTag);
 }
 
 TEST(WebSiteTest, LoadingPageBringsUpTheAddressInQ) {

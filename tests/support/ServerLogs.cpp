@@ -6,6 +6,7 @@
 #include <QDirIterator>
 #include <QFile>
 #include <QJsonDocument>
+#include <QtCore/qtestsupport_core.h>
 
 using namespace Qt::StringLiterals;
 
@@ -50,4 +51,10 @@ QList<QJsonObject> RequestLines(const QString& strLogPath, const QString& strReq
             lines << QJsonDocument::fromJson(file.readLine()).object();
     }
     return OfRequest(lines, strRequest);
+}
+
+QList<QJsonObject> AwaitRequestLines(const ServerHarness& server, const QString& strRequest,
+                                     qsizetype nCount) {
+    (void)QTest::qWaitFor([&] { return RequestLines(server, strRequest).size() >= nCount; }, 10000);
+    return RequestLines(server, strRequest);
 }

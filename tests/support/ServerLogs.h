@@ -15,3 +15,7 @@ bool CopyDemoCatalog(CatalogFolder& catalog, bool bWithClient);
 // jovra-server.
 QList<QJsonObject> RequestLines(const ServerHarness& server, const QString& strRequest);
 QList<QJsonObject> RequestLines(const QString& strLogPath, const QString& strRequest);
+// Waits up to 10 s for nCount lines of the type: a file request is logged once its body has
+// gone out, which can be after the client has read all of it.
+QList<QJsonObject> AwaitRequestLines(const ServerHarness& server, const QString& strRequest,
+                                     qsizetype nCount);

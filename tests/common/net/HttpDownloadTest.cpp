@@ -1,8 +1,12 @@
 #include "common/net/HttpDownload.h"
 #include "tests/support/LocalHttpServer.h"
+#include "tests/support/ServerHarness.h"
+#include "tests/support/ServerLogs.h"
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QJsonObject>
 #include <QTemporaryDir>
 #include <QUrl>
 
@@ -10,7 +14,9 @@
 
 #include <atomic>
 #include <future>
+#include <mutex>
 #include <optional>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -91,6 +97,28 @@ private:
     std::vector<std::pair<QByteArray, std::optional<QByteArray>>> m_saved;
 };
 
+// What a plain HTTP peer makes of a request: which file it has, the validators it sends and how
+// it treats a Range.
+struct PeerAnswer {
+    enum class Ranges { Honoured, Ignored, StartElsewhere, Unsatisfiable };
+    QByteArray body;
+    std::string etag;         // empty: none sent
+    std::string lastModified; // empty: none sent; a Date a day later goes with it
+    Ranges eRanges = Ranges::Honoured;
+    bool bCutHalfway = false; // a whole body stops after its first half
+};
+
+PeerAnswer Peer(QByteArray body, std::string etag = {}, std::string lastModified = {},
+                PeerAnswer::Ranges eRanges = PeerAnswer::Ranges::Honoured) {
+    return {std::move(body), std::move(etag), std::move(lastModified), eRanges};
+}
+
+// The Range and If-Range headers of a request to the peer, empty when absent.
+struct PeerRequest {
+    std::string range;
+    std::string ifRange;
+};
+
 class HttpDownloadTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -108,14 +136,80 @@ protected:
         return options;
     }
 
+    void SetPeer(PeerAnswer answer) {
+        std::lock_guard lock(m_peerMutex);
+        m_peer = std::move(answer);
+        m_peerRequests.clear();
+    }
+
+    std::vector<PeerRequest> PeerRequests() {
+        std::lock_guard lock(m_peerMutex);
+        return m_peerRequests;
+    }
+
     QTemporaryDir m_dir;
     const QByteArray m_body = MakeBody(300 * 1024);
     std::atomic<int> m_nRequests{0};
+    std::mutex m_peerMutex;
+    PeerAnswer m_peer;
+    std::vector<PeerRequest> m_peerRequests;
+    // Last, so that it stops before what its handlers use goes away.
     LocalHttpServer m_server;
 
 private:
+    void AnswerAsPeer(const httplib::Request& request, httplib::Response& response) {
+        std::lock_guard lock(m_peerMutex);
+        const PeerAnswer& peer = m_peer;
+        m_peerRequests.push_back(
+            {request.get_header_value("Range"), request.get_header_value("If-Range")});
+        if (!peer.etag.empty())
+            response.set_header("ETag", peer.etag);
+        if (!peer.lastModified.empty()) {
+            response.set_header("Last-Modified", peer.lastModified);
+            response.set_header("Date", "Wed, 02 Dec 2026 10:00:00 GMT");
+        }
+        const std::string range = request.get_header_value("Range");
+        const std::string ifRange = request.get_header_value("If-Range");
+        const bool bSameVersion =
+            ifRange.empty() || ifRange == peer.etag || ifRange == peer.lastModified;
+        const qsizetype nSize = peer.body.size();
+        const qsizetype nFirst = range.empty() ? 0 : std::stoll(range.substr(6));
+        using Ranges = PeerAnswer::Ranges;
+        if (range.empty() || peer.eRanges == Ranges::Ignored || !bSameVersion) {
+            const qsizetype nSent = peer.bCutHalfway ? nSize / 2 : nSize;
+            const QByteArray body = peer.body;
+            response.set_content_provider(
+                size_t(nSize), "application/zip",
+                [body, nSent](size_t nOffset, size_t, httplib::DataSink& sink) {
+                    return nOffset == 0 && sink.write(body.constData(), size_t(nSent)) &&
+                           nSent == body.size();
+                });
+        } else if (peer.eRanges == Ranges::Unsatisfiable) {
+            response.status = 416;
+            response.set_header("Content-Range", "bytes */" + std::to_string(nSize));
+        } else {
+            // Bytes from nFirst, or, starting elsewhere, the whole body as if asked for it.
+            const qsizetype nFrom = peer.eRanges == Ranges::Honoured ? nFirst : 0;
+            response.status = 206;
+            response.set_header("Content-Range", "bytes " + std::to_string(nFrom) + '-' +
+                                                     std::to_string(nSize - 1) + '/' +
+                                                     std::to_string(nSize));
+            const QByteArray rest = peer.body.mid(nFrom);
+            response.set_content(rest.constData(), size_t(rest.size()), "application/zip");
+        }
+    }
+
     void AddRoutes() {
         httplib::Server& routes = m_server.Routes();
+        // This cpp-httplib cuts every body to the request's ranges, a 200 as well; the peer
+        // answers ranges itself. The request is the server's own, not a constant.
+        routes.set_pre_routing_handler([](const httplib::Request& request, httplib::Response&) {
+            const_cast<httplib::Request&>(request).ranges.clear();
+            return httplib::Server::HandlerResponse::Unhandled;
+        });
+        routes.Get("/peer", [this](const httplib::Request& request, httplib::Response& response) {
+            AnswerAsPeer(request, response);
+        });
         const auto ServeBody = [this](const httplib::Request&, httplib::Response& response) {
             ++m_nRequests;
             response.set_content(m_body.constData(), size_t(m_body.size()),
@@ -168,6 +262,12 @@ private:
         });
     }
 };
+
+HttpDownload::Options Resumable() {
+    HttpDownload::Options options;
+    options.bResumable = true;
+    return options;
+}
 
 TEST_F(HttpDownloadTest, BodyArrivesWholeInBlocksWithProgress) {
     const struct {
@@ -415,6 +515,140 @@ TEST_F(HttpDownloadTest, ProxyIsTakenFromTheEnvironment) {
 
     EXPECT_TRUE(result.Ok()) << result.strReason.toStdString();
     EXPECT_EQ(received.body, m_body);
+}
+
+TEST_F(HttpDownloadTest, InterruptedFileIsContinuedOnlyWhenThePeerProvesItTheSame) {
+    const QByteArray first = MakeBody(200 * 1024);
+    const QByteArray second = MakeBody(230 * 1024).mid(7);
+    const std::string lastModified = "Tue, 01 Dec 2026 10:00:00 GMT";
+    const std::string resumeRange = "bytes=" + std::to_string(first.size() / 2) + '-';
+    using Ranges = PeerAnswer::Ranges;
+    const struct {
+        const char* szCase;
+        PeerAnswer before; // cut halfway
+        PeerAnswer after;
+        std::vector<PeerRequest> requests; // after the cut
+        QByteArray expected;
+        bool bResumed;
+    } cases[] = {
+        {"ETag, range honoured",
+         Peer(first, "\"a\""),
+         Peer(first, "\"a\""),
+         {{resumeRange, "\"a\""}},
+         first,
+         true},
+        {"Last-Modified only, range honoured",
+         Peer(first, "", lastModified),
+         Peer(first, "", lastModified),
+         {{resumeRange, lastModified}},
+         first,
+         true},
+        {"range ignored",
+         Peer(first, "\"a\""),
+         Peer(first, "\"a\"", "", Ranges::Ignored),
+         {{resumeRange, "\"a\""}},
+         first,
+         false},
+        {"file changed",
+         Peer(first, "\"a\""),
+         Peer(second, "\"b\""),
+         {{resumeRange, "\"a\""}},
+         second,
+         false},
+        {"partial content starting elsewhere",
+         Peer(first, "\"a\""),
+         Peer(first, "\"a\"", "", Ranges::StartElsewhere),
+         {{resumeRange, "\"a\""}, {}},
+         first,
+         false},
+        {"range not satisfiable",
+         Peer(first, "\"a\""),
+         Peer(first, "\"a\"", "", Ranges::Unsatisfiable),
+         {{resumeRange, "\"a\""}, {}},
+         first,
+         false},
+        {"no validator", Peer(first), Peer(first), {{}}, first, false},
+        {"weak ETag only", Peer(first, "W/\"a\""), Peer(first, "W/\"a\""), {{}}, first, false},
+    };
+    for (const auto& test : cases) {
+        SCOPED_TRACE(test.szCase);
+        QTemporaryDir dir;
+        ASSERT_TRUE(dir.isValid());
+        const QString strTarget = dir.filePath(QStringLiteral("tool.zip"));
+        PeerAnswer before = test.before;
+        before.bCutHalfway = true;
+        SetPeer(before);
+        HttpDownload cut(Resumable());
+        EXPECT_EQ(cut.RunToFile(Url(QStringLiteral("/peer")), strTarget).eOutcome,
+                  Outcome::TransferError);
+        EXPECT_FALSE(QFile::exists(strTarget));
+
+        SetPeer(test.after);
+        HttpDownload download(Resumable());
+        Received received;
+        const HttpDownload::Result result =
+            download.RunToFile(Url(QStringLiteral("/peer")), strTarget, received.Progress());
+
+        EXPECT_TRUE(result.Ok()) << result.strReason.toStdString();
+        EXPECT_EQ(ReadFile(strTarget), test.expected);
+        EXPECT_EQ(FolderEntries(dir.path()), QStringList{QStringLiteral("tool.zip")});
+        const std::vector<PeerRequest> requests = PeerRequests();
+        ASSERT_EQ(requests.size(), test.requests.size());
+        for (size_t i = 0; i < requests.size(); ++i) {
+            EXPECT_EQ(requests[i].range, test.requests[i].range) << i;
+            EXPECT_EQ(requests[i].ifRange, test.requests[i].ifRange) << i;
+        }
+        const qint64 nSize = test.expected.size();
+        EXPECT_EQ(result.nResumedFrom, test.bResumed ? first.size() / 2 : 0);
+        EXPECT_EQ(result.nResumedFrom + result.nReceived, nSize);
+        ASSERT_FALSE(received.progress.empty());
+        EXPECT_GT(received.progress.front().first, result.nResumedFrom);
+        EXPECT_EQ(received.progress.back(), std::make_pair(nSize, nSize));
+    }
+}
+
+TEST(HttpDownloadResumeTest, CutTransferFromJovraServerIsFinishedWithOnlyTheRest) {
+    const QByteArray body = MakeBody(4 << 20);
+    ServerHarness server;
+    server.Catalog().Write(QStringLiteral("files/packages/tool.zip"), body);
+    ASSERT_TRUE(server.Start());
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString strTarget = dir.filePath(QStringLiteral("tool.zip"));
+    ASSERT_TRUE(WriteFile(strTarget, "previous package"));
+    const QString strUrl =
+        QStringLiteral("http://127.0.0.1:%1/files/packages/tool.zip").arg(server.HttpPort());
+
+    HttpDownload cut(Resumable());
+    const auto StopAtHalf = [&](qint64 nReceived, qint64) { return nReceived < body.size() / 2; };
+    EXPECT_EQ(cut.RunToFile(strUrl, strTarget, StopAtHalf).eOutcome, Outcome::Cancelled);
+    EXPECT_EQ(ReadFile(strTarget), "previous package");
+    EXPECT_EQ(FolderEntries(dir.path()),
+              (QStringList{QStringLiteral("tool.zip"), QStringLiteral("tool.zip.part"),
+                           QStringLiteral("tool.zip.part.meta")}));
+    const qint64 nHeld = QFileInfo(strTarget + QStringLiteral(".part")).size();
+    EXPECT_GE(nHeld, body.size() / 2);
+    EXPECT_LT(nHeld, body.size());
+
+    HttpDownload download(Resumable());
+    Received received;
+    const HttpDownload::Result result = download.RunToFile(strUrl, strTarget, received.Progress());
+
+    ASSERT_TRUE(result.Ok()) << result.strReason.toStdString();
+    EXPECT_EQ(ReadFile(strTarget), body);
+    EXPECT_EQ(FolderEntries(dir.path()), QStringList{QStringLiteral("tool.zip")});
+    EXPECT_EQ(result.nResumedFrom, nHeld);
+    EXPECT_EQ(result.nReceived, body.size() - nHeld);
+    ASSERT_FALSE(received.progress.empty());
+    EXPECT_GT(received.progress.front().first, nHeld);
+    EXPECT_EQ(received.progress.front().second, body.size());
+    EXPECT_EQ(received.progress.back(), std::make_pair(qint64(body.size()), qint64(body.size())));
+
+    const QList<QJsonObject> lines = AwaitRequestLines(server, QStringLiteral("file"), 2);
+    ASSERT_EQ(lines.size(), 2);
+    EXPECT_EQ(lines[1][QStringLiteral("status")].toInt(), 206);
+    EXPECT_EQ(lines[1][QStringLiteral("range")].toString(), QStringLiteral("bytes=%1-").arg(nHeld));
+    EXPECT_EQ(lines[1][QStringLiteral("bytes")].toInteger(), body.size() - nHeld);
 }
 
 TEST(HttpDownloadTlsTest, PeerCertificateIsChecked) {
