@@ -1,20 +1,28 @@
 #include "update/UpdateTask.h"
 
 #include "common/ini/ProfileFile.h"
+#include "common/install/ClientSwap.h"
+#include "common/install/InstallSpace.h"
 #include "common/net/DownloadShare.h"
 #include "common/platform/CodePage.h"
 #include "common/platform/ProgramDirectory.h"
 #include "common/platform/ProgramStart.h"
 #include "common/platform/UserPrompts.h"
+#include "common/sign/SignatureCheck.h"
 #include "common/task/TaskRun.h"
 #include "common/zip/ExtractPackage.h"
+#include "common/zip/PackageSize.h"
+#include "desk/settings/ClientTrial.h"
 #include "desk/settings/UpdateDescriptor.h"
 #include "desk/settings/UserConfig.h"
 #include "update/DesktopProcess.h"
 #include "update/ExecutableFile.h"
 #include "update/PackageName.h"
 
+#include <QElapsedTimer>
 #include <QFile>
+
+#include <csignal>
 
 namespace {
 
@@ -25,6 +33,16 @@ const QString TEXT_UPDATE_FAILED = QStringLiteral("更新失败，请重新启�
 const QString TEXT_RESTARTING = QStringLiteral("更新完毕，正在重新启动Jovra客户端!");
 const QString TEXT_DESKTOP_UNSTARTABLE = QStringLiteral("Jovra客户端无法启动，请重新安装!");
 const QString TEXT_CLIENT_FAILED = QStringLiteral("Jovra客户端无法运行，请检查文件是否完整");
+const QString TEXT_UNSIGNED = QStringLiteral("升级包没有签名，已取消更新");
+const QString TEXT_BAD_SIGNATURE = QStringLiteral("升级包签名无效，已取消更新");
+const QString TEXT_NO_ROOM = QStringLiteral("磁盘空间不足，已取消更新");
+const QString TEXT_ROLLED_BACK = QStringLiteral("新版本无法启动，已恢复原来的版本");
+const QString SIGNATURE_SUFFIX = QStringLiteral(".minisig");
+// Tests only: the updater kills itself before this step of the swap, as a power loss would.
+const char* const KILL_AT_SWAP_STEP_VARIABLE = "JOVRA_UPDATE_KILL_AT_SWAP_STEP";
+constexpr std::chrono::milliseconds TRIAL_POLL{100};
+// A desktop missing for this long after its start has ended.
+constexpr qint64 DESKTOP_GONE_MS = 500;
 const QString MESSAGE_CAPTION = QStringLiteral("Jv_Update");
 const QString UPDATER_FILE_NAME = QStringLiteral("Jv_Update") + PROGRAM_SUFFIX;
 
@@ -34,7 +52,10 @@ bool DownloadClientPackage(const CUpdateContext& context, const QString& strUrl,
                            const QString& strName, CTaskRun& run) {
     if (strName.isEmpty())
         return false;
-    HttpDownload download(context.m_downloadOptions);
+    HttpDownload::Options options = context.m_downloadOptions;
+    // An interrupted download continues where it stopped at the next try.
+    options.bResumable = true;
+    HttpDownload download(options);
     const CTaskRun::CStopHook hook(run, [&download] { download.Cancel(); });
     qint64 nPercent = 0;
     const HttpDownload::Result result =
@@ -60,6 +81,69 @@ void StartClient(const CUpdateContext& context, const QString& strPath) {
                                            {PromptButtons::Ok, PromptIcon::None});
 }
 
+// The package's .minisig, fetched beside it, checked against the key; empty when it is good.
+QString SignatureFailure(const CUpdateContext& context, const QString& strUrl,
+                         const QString& strPackage, CTaskRun& run) {
+    HttpDownload download(context.m_downloadOptions);
+    const CTaskRun::CStopHook hook(run, [&download] { download.Cancel(); });
+    QByteArray signature;
+    const HttpDownload::Result result =
+        download.Run(strUrl + SIGNATURE_SUFFIX, [&signature](QByteArrayView block) {
+            signature += block;
+            return true;
+        });
+    if (!result.Ok() || signature.isEmpty())
+        return TEXT_UNSIGNED;
+    const SignatureCheck check =
+        VerifyFileSignature(strPackage, signature, context.m_strPackageKey.toUtf8());
+    return check == SignatureCheck::Valid ? QString() : TEXT_BAD_SIGNATURE;
+}
+
+// Unpacks the package into the swap's staging folder; programs the package gives no mode keep
+// the ones they replace.
+bool StagePackage(const CUpdateContext& context, CClientSwap& swap, const QString& strPackage) {
+    const QString strCodePage = context.m_strCodePage;
+    return swap.BeginStaging() &&
+           ExtractPackage(
+               strPackage, swap.StagingFolder(), false,
+               [strCodePage](const QByteArray& name) { return FromCodePage(name, strCodePage); },
+               context.m_strProgramDir);
+}
+
+void HookKillForTests(CClientSwap& swap) {
+    bool bSet = false;
+    const int nKillAt = qEnvironmentVariableIntValue(KILL_AT_SWAP_STEP_VARIABLE, &bSet);
+    if (bSet)
+        swap.m_fnStepHook = [nKillAt](int nStep) {
+            if (nStep == nKillAt)
+                std::raise(SIGKILL);
+            return true;
+        };
+}
+
+enum class Trial { Confirmed, Failed, Cancelled };
+
+// Waits for the started desktop to confirm; a desktop that ends first, or takes too long, fails.
+Trial WaitForTrial(const CUpdateContext& context, CTaskRun& run) {
+    QElapsedTimer timer;
+    timer.start();
+    qint64 nGoneSince = -1;
+    while (!IsClientTrialConfirmed(context.m_strProgramDir)) {
+        if (timer.elapsed() >= context.m_trialTimeout.count())
+            return Trial::Failed;
+        if (FindDesktopProcess(context.m_strProgramDir) > 0)
+            nGoneSince = -1;
+        else if (nGoneSince < 0)
+            nGoneSince = timer.elapsed();
+        else if (timer.elapsed() - nGoneSince >= DESKTOP_GONE_MS &&
+                 !IsClientTrialConfirmed(context.m_strProgramDir))
+            return Trial::Failed;
+        if (!run.Pause(TRIAL_POLL))
+            return Trial::Cancelled;
+    }
+    return Trial::Confirmed;
+}
+
 CTaskResult RunUpdate(const CUpdateContext& context, CTaskRun& run) {
     const QString& strDir = context.m_strProgramDir;
     const CUpdateDescriptor update = ReadUpdateDescriptor(strDir);
@@ -68,18 +152,32 @@ CTaskResult RunUpdate(const CUpdateContext& context, CTaskRun& run) {
     const QString strPackageName = PackageFileName(update.m_strClientAdd);
     if (!DownloadClientPackage(context, update.m_strClientAdd, strPackageName, run))
         return run.IsStopped() ? CTaskResult::Cancelled() : Fail(run, TEXT_DOWNLOAD_FAILED);
+    const QString strPackage = strDir + strPackageName;
+    if (!context.m_strPackageKey.isEmpty()) {
+        const QString strFailure =
+            SignatureFailure(context, update.m_strClientAdd, strPackage, run);
+        if (!strFailure.isEmpty())
+            return run.IsStopped() ? CTaskResult::Cancelled() : Fail(run, strFailure);
+    }
     run.SetStatus(TEXT_DOWNLOADED);
 
-    const QString strCodePage = context.m_strCodePage;
-    if (!ExtractPackage(
-            strDir + strPackageName, strDir, false,
-            [strCodePage](const QByteArray& name) { return FromCodePage(name, strCodePage); }))
+    if (!HasRoomFor(strDir, UnpackedSize(strPackage).value_or(0)))
+        return Fail(run, TEXT_NO_ROOM);
+    CClientSwap swap(strDir);
+    if (!StagePackage(context, swap, strPackage)) {
+        swap.Recover();
         return Fail(run, TEXT_UPDATE_FAILED);
-    // A package made on Windows marks no program executable. Without a desktop to start, the
-    // update is not recorded and update.ini stays for the next try.
+    }
+    HookKillForTests(swap);
+    if (!swap.Swap())
+        return Fail(run, TEXT_UPDATE_FAILED);
+    // A package made on Windows marks no program executable. Without a desktop to start, the swap
+    // is undone and update.ini stays for the next try.
     MakeExecutable(strDir + UPDATER_FILE_NAME);
-    if (!MakeExecutable(DesktopProgramPath(strDir)))
+    if (!MakeExecutable(DesktopProgramPath(strDir))) {
+        swap.Undo();
         return Fail(run, TEXT_DESKTOP_UNSTARTABLE);
+    }
     ProfileFile::Edit(UserConfigPath(strDir), [&](ProfileFile& file) {
         file.SetString(USERCFG_SECTION_JOVRAVER, USERCFG_KEY_VERSION, update.m_strVersion);
         file.SetString(USERCFG_SECTION_JOVRAVER, USERCFG_KEY_SERTIME, update.m_strSerTime);
@@ -91,9 +189,19 @@ CTaskResult RunUpdate(const CUpdateContext& context, CTaskRun& run) {
     // Gone before the new desktop starts, since the desktop ends a running updater at once.
     QFile::remove(UpdateDescriptorPath(strDir));
     StartClient(context, DesktopProgramPath(strDir));
-    if (!run.Pause(context.m_restartPause))
+    switch (WaitForTrial(context, run)) {
+    case Trial::Confirmed:
+        CommitClientTrial(strDir);
+        return {};
+    case Trial::Cancelled:
         return CTaskResult::Cancelled();
-    return {};
+    case Trial::Failed:
+        break;
+    }
+    EndDesktopProcess(strDir);
+    RollBackClient(strDir);
+    StartProgram(DesktopProgramPath(strDir));
+    return Fail(run, TEXT_ROLLED_BACK);
 }
 
 } // namespace

@@ -18,5 +18,6 @@ int main(int argc, char** argv) {
     const CDeskSettings settings = LoadDeskSettings(context.m_strProgramDir);
     context.m_downloadOptions.nConnectTimeoutSeconds = settings.m_nConnectTimeout;
     context.m_strCodePage = settings.m_strCodePage;
+    context.m_strPackageKey = settings.m_strPackageKey;
     return CUpdateApp(context).InitInstance();
 }

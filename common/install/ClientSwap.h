@@ -26,7 +26,8 @@ public:
     explicit CClientSwap(const QString& strProgramDir);
 
     State CurrentState() const;
-    // Ends with "/".
+    // Both end with "/". The work folder also holds what the caller keeps about a swap.
+    QString WorkFolder() const;
     QString StagingFolder() const;
 
     // An empty staging folder, and the journal says Staging. Whatever an earlier run left is
@@ -52,7 +53,6 @@ private:
         QStringList replaced;
         QStringList added;
     };
-    QString WorkFolder() const;
     QString BackupFolder() const;
     QString JournalPath() const;
     bool WriteJournal(State eState, const CPlan& plan = {}) const;

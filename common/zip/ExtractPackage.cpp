@@ -15,7 +15,7 @@ QString RelativeName(const QString& strName, bool bStripTop) {
 } // namespace
 
 bool ExtractPackage(const QString& strPackage, const QString& strTarget, bool bStripTop,
-                    const ZipNameDecoder& decodeName) {
+                    const ZipNameDecoder& decodeName, const QString& strModeSource) {
     if (strTarget.isEmpty() || strPackage.isEmpty() || !QFileInfo::exists(strPackage))
         return false;
     if (!IsExistingFolder(strTarget)) {
@@ -27,6 +27,7 @@ bool ExtractPackage(const QString& strPackage, const QString& strTarget, bool bS
     const std::unique_ptr<ZipReader> pReader = ZipReader::Open(strPackage, decodeName);
     if (!pReader || pReader->SetBaseFolder(strTarget) != ZR_OK)
         return false;
+    pReader->SetModeSource(strModeSource);
     ZipEntryInfo info;
     if (pReader->GetEntry(-1, info) != ZR_OK)
         return false;

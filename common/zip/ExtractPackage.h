@@ -7,6 +7,7 @@
 // Unpacks a whole package into the target folder, creating the target (one level below an
 // existing or creatable parent). With bStripTop, each name loses everything up to its first "/"
 // and the top folder's own entry is skipped. True when every entry was extracted; it stops at the
-// first failing one and leaves what was written before.
+// first failing one and leaves what was written before. strModeSource: see
+// ZipReader::SetModeSource.
 bool ExtractPackage(const QString& strPackage, const QString& strTarget, bool bStripTop,
-                    const ZipNameDecoder& decodeName = {});
+                    const ZipNameDecoder& decodeName = {}, const QString& strModeSource = {});

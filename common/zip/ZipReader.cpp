@@ -12,6 +12,8 @@
 
 #include <minizip/unzip.h>
 
+#include <fcntl.h>
+
 #include <climits>
 #include <cstring>
 
@@ -206,7 +208,13 @@ ZipResult ZipReader::ExtractEntry(int nIndex, const QString& strName) {
         return ZR_NOFILE;
     const QByteArray fileName = QFile::encodeName(strFile);
     // An entry made on Windows carries no mode: a program it replaces must stay executable.
-    const int nReplacedMode = info.m_nUnixMode < 0 ? ReplacedFileMode(folder.Get(), fileName) : -1;
+    int nReplacedMode = -1;
+    if (info.m_nUnixMode < 0 && m_strModeSource.isEmpty())
+        nReplacedMode = ReplacedFileMode(folder.Get(), fileName);
+    else if (info.m_nUnixMode < 0)
+        nReplacedMode = ReplacedFileMode(
+            AT_FDCWD,
+            QFile::encodeName(m_strModeSource + (parts + QStringList{strFile}).join(u'/')));
     OutputFile out;
     if (!out.Create(folder.Get(), fileName, EntryFileMode(info, nReplacedMode), nReplacedMode >= 0))
         return ZR_NOFILE;

@@ -24,6 +24,10 @@ public:
     // Starts as the current folder. A "/" is appended when missing; empty or too long: ZR_ARGUMENT.
     ZipResult SetBaseFolder(const QString& strFolder);
     const QString& BaseFolder() const { return m_strBaseFolder; }
+    // An entry without a mode takes the mode of the file it will replace. With a mode source
+    // (ending with "/"), that is the file of the same name there rather than under the base folder,
+    // for a package unpacked elsewhere first.
+    void SetModeSource(const QString& strFolder) { m_strModeSource = strFolder; }
 
     // Index -1 gives the count record; asking again for the last index answers from the cache.
     ZipResult GetEntry(int nIndex, ZipEntryInfo& info);
@@ -54,6 +58,7 @@ private:
     int m_nCachedIndex = -1;
     CachedEntry m_cached;
     QString m_strBaseFolder;
+    QString m_strModeSource;
     QByteArray m_copyBuffer;
     ZipNameDecoder m_decodeName;
 };

@@ -4,6 +4,7 @@
 #include "common/net/ReportConnection.h"
 #include "common/net/VersionReplyLayout.h"
 #include "common/platform/UiThread.h"
+#include "desk/settings/ClientTrial.h"
 #include "desk/settings/UpdateDescriptor.h"
 #include "desk/settings/UserConfig.h"
 
@@ -52,6 +53,10 @@ CClientVersionCheck::Outcome CClientVersionCheck::CheckOnce(VersionCheckMode eMo
     }
     // An announcement without the package's address cannot be acted on.
     if (version.eNews == VersionNews::Incomplete)
+        return Outcome::Done;
+    // A client that was rolled back because it could not start is offered again only on request.
+    if (eMode != VersionCheckMode::Manual &&
+        version.strSerTime == strInstalled(USERCFG_KEY_FAILEDSERTIME))
         return Outcome::Done;
 
     if (!ReadUserFlag(m_context.m_strAppDir, USERCFG_KEY_AUTOUPDATE) &&

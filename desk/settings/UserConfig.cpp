@@ -68,9 +68,21 @@ void ApplyAutostart(const QString& strAppDir) {
                        FlagText(bOn));
 }
 
+namespace {
+
+qint64 FindUpdater(const QString& strAppDir) {
+    return FindProcessByName(QStringLiteral("Jv_Update") + PROGRAM_SUFFIX, strAppDir,
+                             Qt::CaseSensitive);
+}
+
+} // namespace
+
 void StopRunningUpdater(const QString& strAppDir) {
-    const qint64 nPid = FindProcessByName(QStringLiteral("Jv_Update") + PROGRAM_SUFFIX, strAppDir,
-                                          Qt::CaseSensitive);
+    const qint64 nPid = FindUpdater(strAppDir);
     if (nPid > 0)
         TerminateProcess(nPid);
+}
+
+bool IsUpdaterRunning(const QString& strAppDir) {
+    return FindUpdater(strAppDir) > 0;
 }

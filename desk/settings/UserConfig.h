@@ -52,3 +52,4 @@ void ApplyAutostart(const QString& strAppDir);
 
 // Start-up: ends an updater left running from this program directory.
 void StopRunningUpdater(const QString& strAppDir);
+bool IsUpdaterRunning(const QString& strAppDir);

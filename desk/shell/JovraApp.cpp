@@ -1,6 +1,9 @@
 #include "desk/shell/JovraApp.h"
 
+#include "common/platform/ProgramStart.h"
 #include "common/platform/SingleInstance.h"
+#include "desk/settings/ClientTrial.h"
+#include "desk/settings/UserConfig.h"
 
 #include <QApplication>
 
@@ -10,11 +13,22 @@ CJovraApp::CJovraApp(SingleInstance& instance, CJovraDlgContext context)
 int CJovraApp::InitInstance() {
     if (!m_instance.Claim())
         return 0;
+    CJovraDlgContext context = m_context;
+    switch (SettleClientAtStart(context.m_strAppDir, IsUpdaterRunning(context.m_strAppDir))) {
+    case ClientAtStart::RestartNeeded:
+        RestartAs(QCoreApplication::applicationFilePath());
+        return 1;
+    case ClientAtStart::OnTrial:
+        context.m_bClientOnTrial = true;
+        break;
+    case ClientAtStart::Settled:
+        break;
+    }
     // The program lives exactly as long as the main window's run, also while it sits in the tray
     // and the last visible window closes.
     QApplication::setQuitOnLastWindowClosed(false);
 
-    CJovraDlg dlg(m_context);
+    CJovraDlg dlg(context);
     dlg.InitDialog();
     // A second start during initialisation ends without anything being shown.
     QObject::connect(&m_instance, &SingleInstance::ShowRequested, &dlg, &CJovraDlg::BringToFront);

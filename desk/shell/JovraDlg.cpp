@@ -3,6 +3,7 @@
 #include "common/platform/ShellOpen.h"
 #include "desk/catalog/CCatalog.h"
 #include "desk/serverlink/ReportSettings.h"
+#include "desk/settings/ClientTrial.h"
 #include "desk/settings/UserConfig.h"
 #include "desk/shell/CBusyBox.h"
 #include "desk/shell/DeskMenus.h"
@@ -27,6 +28,7 @@
 #include <QScreen>
 #include <QStyleHints>
 #include <QSystemTrayIcon>
+#include <QTimer>
 #include <QTimerEvent>
 
 CJovraDlg* g_pMainDlg = nullptr;
@@ -64,6 +66,7 @@ CJovraDlg::CJovraDlg(const CJovraDlgContext& context)
                                     : std::make_shared<CCatalog>(context.m_strAppDir)),
       m_entries(m_pCatalog), m_trayClicks(std::chrono::milliseconds(
                                  QGuiApplication::styleHints()->mouseDoubleClickInterval())),
+      m_bClientOnTrial(context.m_bClientOnTrial),
       m_serverLink(context.m_serverLinkSteps, context.m_serverLinkPauses),
       m_reportThreads(ReportServerSettingsOf(context.m_settings)) {
     CreateControls();
@@ -103,10 +106,17 @@ void CJovraDlg::InitDialog() {
 
     LayoutControls();
     ApplyAutostart(m_strAppDir);
-    StopRunningUpdater(m_strAppDir);
+    // An updater that waits for this start to confirm the new client ends by itself.
+    if (!m_bClientOnTrial)
+        StopRunningUpdater(m_strAppDir);
     m_bBusySplash = false;
 
     BuildViews();
+    // Confirmed as soon as a window shows: the upgrade report's, which waits for the user, or
+    // the main window's.
+    if (m_bClientOnTrial)
+        QTimer::singleShot(
+            0, this, [this] { ConfirmClientTrial(m_strAppDir, IsUpdaterRunning(m_strAppDir)); });
     ShowUpgradeReport(this, m_strAppDir);
 
     m_serverLink.Start();

@@ -62,6 +62,9 @@ struct CJovraDlgContext {
     // Creates and shows the download window of a tool that is not installed yet and starts its
     // download. Empty: nothing.
     std::function<void(QWidget* pOwner, const CGameTool& tool)> m_fnStartDownload;
+    // A client just swapped in by the updater starts on trial: the updater waiting for it is left
+    // running, and the shown window confirms the start.
+    bool m_bClientOnTrial = false;
 };
 
 // The main window. Its modal run is the program's life.
@@ -203,6 +206,7 @@ private:
     // The settings and about dialogs this window opened; those still open go with it.
     QList<QPointer<QWidget>> m_ownWindows;
     bool m_bEnded = false;
+    const bool m_bClientOnTrial;
     CServerLinkRunner m_serverLink;
     CReportThreads m_reportThreads;
     QBasicTimer m_timerRetryReport;

@@ -1,6 +1,7 @@
 // Stands in for a program of the installation. Each start appends a line "start" and then one line
-// "arg:<argument>" per argument to "<its own path>.args". With JOVRA_STAND_IN_WAIT set it then
-// writes "ready" and waits to be ended.
+// "arg:<argument>" per argument to "<its own path>.args". Started in a program directory whose
+// updater waits for a new client's start, it confirms that start as the desktop does. With
+// JOVRA_STAND_IN_WAIT set it then writes "ready" and waits to be ended.
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -8,7 +9,20 @@
 #include <string>
 #include <thread>
 
+namespace {
+
+void ConfirmClientTrial(const std::string& strProgram) {
+    const std::string strWork = strProgram.substr(0, strProgram.rfind('/') + 1) + ".jovra-update/";
+    std::ifstream journal(strWork + "journal");
+    std::string strState;
+    if (std::getline(journal, strState) && strState == "swapped")
+        std::ofstream(strWork + "confirmed").flush();
+}
+
+} // namespace
+
 int main(int argc, char** argv) {
+    ConfirmClientTrial(argv[0]);
     {
         std::ofstream out(std::string(argv[0]) + ".args", std::ios::app);
         out << "start\n";

@@ -73,7 +73,8 @@ TEST(UpdateDlgTest, TheStatusLineSaysWhenTheNewDesktopCannotBeStarted) {
 
     EXPECT_TRUE(folder.Exists(u"update.ini"_s));
     EXPECT_EQ(folder.Value(u"usercfg.dat"_s, u"jovraver"_s, u"version"_s), u"1.0.0"_s);
-    EXPECT_EQ(folder.Read(u"readme.txt"_s), "2.0");
+    // The swap was undone: the installation is the old one whole.
+    EXPECT_EQ(folder.Read(u"readme.txt"_s), "1.0");
     EXPECT_TRUE(prompts.MessagePrompts().isEmpty());
 }
 

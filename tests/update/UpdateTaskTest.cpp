@@ -171,8 +171,8 @@ TEST_F(UpdateTaskTest, APackageThatCannotBeUnpackedFailsWithTheUpdateText) {
         QByteArray expectedReadme;
     } cases[] = {
         {"no zip", u"broken.zip"_s, "1.0"},
-        // A file entry whose name is taken by a folder of the installation.
-        {"an entry that cannot be written", u"blocked.zip"_s, "2.0"},
+        // A file entry whose name is taken by a folder of the installation: the swap is undone.
+        {"an entry that cannot be written", u"blocked.zip"_s, "1.0"},
     };
     m_server.Catalog().Write(u"files/packages/blocked.zip"_s, [] {
         QTemporaryDir dir;
@@ -292,7 +292,8 @@ TEST_F(UpdateTaskTest, ADesktopThatCannotBeStartedKeepsTheOldVersionAndUpdateIni
         EXPECT_EQ(scene.statuses,
                   (QStringList{TEXT_FOUND, TEXT_DOWNLOADED, TEXT_DESKTOP_UNSTARTABLE}));
         scene.ExpectInstallationUnchanged();
-        EXPECT_EQ(scene.folder.Read(u"readme.txt"_s), "2.0");
+        EXPECT_EQ(scene.folder.Read(u"readme.txt"_s), "1.0");
+        EXPECT_FALSE(scene.folder.Exists(u".jovra-update"_s));
         EXPECT_TRUE(scene.prompts.MessagePrompts().isEmpty());
     }
 }
