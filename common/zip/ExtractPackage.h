@@ -1,6 +1,7 @@
 #pragma once
 
 #include "common/zip/ZipEntryName.h"
+#include "common/zip/ZipResult.h"
 
 #include <QString>
 
@@ -10,3 +11,8 @@
 // first failing one and leaves what was written before.
 bool ExtractPackage(const QString& strPackage, const QString& strTarget, bool bStripTop,
                     const ZipNameDecoder& decodeName = {});
+
+// The same, with the result of the first failing entry (ZR_WRITE when the disk took no more);
+// ZR_NOFILE when the package or the target cannot be opened.
+ZipResult ExtractPackageResult(const QString& strPackage, const QString& strTarget, bool bStripTop,
+                               const ZipNameDecoder& decodeName = {});
