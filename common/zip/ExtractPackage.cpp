@@ -16,30 +16,38 @@ QString RelativeName(const QString& strName, bool bStripTop) {
 
 bool ExtractPackage(const QString& strPackage, const QString& strTarget, bool bStripTop,
                     const ZipNameDecoder& decodeName, const QString& strModeSource) {
+    return ExtractPackageResult(strPackage, strTarget, bStripTop, decodeName, strModeSource) ==
+           ZR_OK;
+}
+
+ZipResult ExtractPackageResult(const QString& strPackage, const QString& strTarget, bool bStripTop,
+                               const ZipNameDecoder& decodeName, const QString& strModeSource) {
     if (strTarget.isEmpty() || strPackage.isEmpty() || !QFileInfo::exists(strPackage))
-        return false;
+        return ZR_NOFILE;
     if (!IsExistingFolder(strTarget)) {
         const QString strParent = ParentFolder(strTarget);
         CreateFolderPath(strParent);
         if (!IsExistingFolder(strParent))
-            return false;
+            return ZR_NOFILE;
     }
     const std::unique_ptr<ZipReader> pReader = ZipReader::Open(strPackage, decodeName);
-    if (!pReader || pReader->SetBaseFolder(strTarget) != ZR_OK)
-        return false;
+    if (!pReader)
+        return ZR_NOFILE;
+    if (const ZipResult nResult = pReader->SetBaseFolder(strTarget))
+        return nResult;
     pReader->SetModeSource(strModeSource);
     ZipEntryInfo info;
-    if (pReader->GetEntry(-1, info) != ZR_OK)
-        return false;
+    if (const ZipResult nResult = pReader->GetEntry(-1, info))
+        return nResult;
     const int nCount = info.m_nIndex;
     for (int nIndex = 0; nIndex < nCount; ++nIndex) {
-        if (pReader->GetEntry(nIndex, info) != ZR_OK)
-            return false;
+        if (const ZipResult nResult = pReader->GetEntry(nIndex, info))
+            return nResult;
         const QString strName = RelativeName(info.m_strName, bStripTop);
         if (bStripTop && strName.isEmpty())
             continue;
-        if (pReader->ExtractEntry(nIndex, strName) != ZR_OK)
-            return false;
+        if (const ZipResult nResult = pReader->ExtractEntry(nIndex, strName))
+            return nResult;
     }
-    return true;
+    return ZR_OK;
 }

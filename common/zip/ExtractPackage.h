@@ -1,6 +1,7 @@
 #pragma once
 
 #include "common/zip/ZipEntryName.h"
+#include "common/zip/ZipResult.h"
 
 #include <QString>
 
@@ -11,3 +12,9 @@
 // ZipReader::SetModeSource.
 bool ExtractPackage(const QString& strPackage, const QString& strTarget, bool bStripTop,
                     const ZipNameDecoder& decodeName = {}, const QString& strModeSource = {});
+
+// The same, with the result of the first failing entry (ZR_WRITE when the disk took no more);
+// ZR_NOFILE when the package or the target cannot be opened.
+ZipResult ExtractPackageResult(const QString& strPackage, const QString& strTarget, bool bStripTop,
+                               const ZipNameDecoder& decodeName = {},
+                               const QString& strModeSource = {});

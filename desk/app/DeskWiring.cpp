@@ -35,16 +35,16 @@ CJovraDlgContext DeskContext(const QString& strAppDir, UserPrompts& prompts) {
                                    quint32 nEntryId, QObject* pOwner) {
         return pWebPopups->OpenWebPopup(nType, strTitle, strUrl, nEntryId, pOwner, strProductHost);
     };
-    context.m_fnStartDownload =
-        [&prompts, strAppDir,
-         strCodePage = context.m_settings.m_strCodePage](QWidget* pOwner, const CGameTool& tool) {
-            // The window deletes itself once closed.
-            auto* pDialog = new CDownToolDlg(pOwner, prompts, strAppDir, strCodePage);
-            if (auto* pMainDlg = qobject_cast<CJovraDlg*>(pOwner))
-                QObject::connect(pDialog, &CDownToolDlg::ToolInstalled, pMainDlg,
-                                 &CJovraDlg::OnToolInstalled);
-            pDialog->show();
-            pDialog->StartDownload(tool);
-        };
+    context.m_fnStartDownload = [&prompts, strAppDir, settings = context.m_settings](
+                                    QWidget* pOwner, const CGameTool& tool) {
+        // The window deletes itself once closed.
+        auto* pDialog = new CDownToolDlg(pOwner, prompts, strAppDir, settings.m_strCodePage,
+                                         settings.m_strPackageKey);
+        if (auto* pMainDlg = qobject_cast<CJovraDlg*>(pOwner))
+            QObject::connect(pDialog, &CDownToolDlg::ToolInstalled, pMainDlg,
+                             &CJovraDlg::OnToolInstalled);
+        pDialog->show();
+        pDialog->StartDownload(tool);
+    };
     return context;
 }

@@ -25,9 +25,10 @@ class CDownToolDlg : public QDialog {
     Q_OBJECT
 
 public:
-    // strAppDir is the program directory, ending with "/"; strCodePage that of jovra.ini.
-    explicit CDownToolDlg(QWidget* pOwner, UserPrompts& prompts, const QString& strAppDir,
-                          const QString& strCodePage);
+    // strAppDir is the program directory, ending with "/"; strCodePage and strPackageKey those of
+    // jovra.ini.
+    CDownToolDlg(QWidget* pOwner, UserPrompts& prompts, const QString& strAppDir,
+                 const QString& strCodePage, const QString& strPackageKey);
     // Cancels the download, whoever else still holds its task.
     ~CDownToolDlg() override;
 
@@ -55,6 +56,7 @@ private:
     UserPrompts& m_prompts;
     const QString m_strAppDir;
     const QString m_strCodePage;
+    const QString m_strPackageKey;
     const QImage m_imgBackground;
     QLabel* m_pTitle;
     QLabel* m_pSpeed;

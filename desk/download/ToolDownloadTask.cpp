@@ -1,10 +1,12 @@
 #include "desk/download/ToolDownloadTask.h"
 
 #include "common/platform/CodePage.h"
+#include "common/sign/SignatureCheck.h"
 #include "common/task/TaskRun.h"
-#include "common/zip/ExtractPackage.h"
 #include "desk/catalog/CatalogPaths.h"
 #include "desk/download/LaunchProgram.h"
+#include "desk/download/PackageSignature.h"
+#include "desk/download/ToolInstall.h"
 #include "desk/download/ToolProgram.h"
 
 #include <QDir>
@@ -15,7 +17,10 @@ namespace {
 const QString TEXT_CANNOT_SAVE = QStringLiteral("下载失败：软件包无法保存");
 const QString TEXT_SERVER_STATUS = QStringLiteral("下载失败：服务器返回 %1");
 const QString TEXT_TRANSFER_FAILED = QStringLiteral("下载失败：网络连接中断");
-const QString TEXT_CANNOT_UNPACK = QStringLiteral("安装失败：软件包无法解压");
+const QString TEXT_UNSIGNED = QStringLiteral("安装失败：软件包没有签名");
+
+// A .minisig is a few hundred bytes; anything far larger is no signature.
+constexpr qsizetype MAX_SIGNATURE_SIZE = 64 * 1024;
 
 QString DownloadFailure(const HttpDownload::Result& result) {
     switch (result.eOutcome) {
@@ -51,19 +56,43 @@ CTaskResult DownloadPackage(const CGameTool& tool, const CToolDownloadSetup& set
     return result.Ok() ? CTaskResult{} : CTaskResult::Failed(DownloadFailure(result));
 }
 
+// With a package key set, the package must carry a valid signature by that key.
+CTaskResult VerifyPackage(const CGameTool& tool, const CToolDownloadSetup& setup,
+                          const QString& strPackage, CTaskRun& run) {
+    if (setup.m_strPackageKey.isEmpty())
+        return {};
+    QByteArray signature;
+    HttpDownload download(setup.m_downloadOptions);
+    const CTaskRun::CStopHook hook(run, [&download] { download.Cancel(); });
+    const HttpDownload::Result result =
+        download.Run(SignatureAddress(tool.m_strUrl), [&signature](QByteArrayView block) {
+            signature += block;
+            return signature.size() <= MAX_SIGNATURE_SIZE;
+        });
+    if (run.IsStopped())
+        return CTaskResult::Cancelled();
+    if (result.eOutcome == HttpDownload::Outcome::WriteFailed)
+        return CTaskResult::Failed(SignatureFailure(SignatureCheck::MalformedSignature));
+    if ((result.Ok() && signature.isEmpty()) ||
+        (result.eOutcome == HttpDownload::Outcome::HttpError && result.nStatus == 404))
+        return CTaskResult::Failed(TEXT_UNSIGNED);
+    if (!result.Ok())
+        return CTaskResult::Failed(DownloadFailure(result));
+    const QString strFailure = SignatureFailure(
+        VerifyFileSignature(strPackage, signature, setup.m_strPackageKey.toUtf8()));
+    return strFailure.isEmpty() ? CTaskResult{} : CTaskResult::Failed(strFailure);
+}
+
 CTaskResult InstallPackage(const CGameTool& tool, const CToolDownloadSetup& setup,
                            const QString& strPackage, CTaskRun& run) {
     QString strToolFolder = ToolFolderPath(setup.m_strAppDir, tool.m_nId);
     strToolFolder.chop(1);
     const QString strCodePage = setup.m_strCodePage;
-    const bool bUnpacked =
-        ExtractPackage(strPackage, strToolFolder, true, [strCodePage](const QByteArray& name) {
-            return FromCodePage(name, strCodePage);
-        });
-    if (run.IsStopped())
-        return CTaskResult::Cancelled();
-    if (!bUnpacked)
-        return CTaskResult::Failed(TEXT_CANNOT_UNPACK);
+    const CTaskResult installed = InstallToolPackage(
+        strPackage, strToolFolder,
+        [strCodePage](const QByteArray& name) { return FromCodePage(name, strCodePage); }, run);
+    if (!installed.Ok())
+        return installed;
 
     const QString strProgram = ToolProgramPath(strToolFolder, tool.m_strExeName);
     if (!strProgram.isEmpty())
@@ -86,7 +115,9 @@ bool CToolDownloadTask::Start() {
         const QString strPackage =
             strDownloadDir + QString::number(tool.m_nId) + QStringLiteral(".zip");
         QDir().mkpath(strDownloadDir);
-        const CTaskResult downloaded = DownloadPackage(tool, setup, strPackage, run);
-        return downloaded.Ok() ? InstallPackage(tool, setup, strPackage, run) : downloaded;
+        CTaskResult result = DownloadPackage(tool, setup, strPackage, run);
+        if (result.Ok())
+            result = VerifyPackage(tool, setup, strPackage, run);
+        return result.Ok() ? InstallPackage(tool, setup, strPackage, run) : result;
     });
 }

@@ -15,13 +15,17 @@ struct CToolDownloadSetup {
     UserPrompts* m_pPrompts = nullptr;
     QPointer<QObject> m_pWindow; // the download window, over which a message box shows
     HttpDownload::Options m_downloadOptions;
+    // The publisher's minisign public key line; empty: packages install unsigned and no
+    // signature is asked for.
+    QString m_strPackageKey;
 };
 
-// One tool download: the package into ToolDownload/<id>.zip, unpacked into LocalGameTool/<id>,
-// ToolInstalled() told, the tool's program started. Its progress counts bytes. It finishes Ok once
-// the program was started or the user told it could not be; a failure says in its text what
-// failed, and nothing is then reported or started. Cancelled, it unpacks, reports and starts
-// nothing, and its worker never needs the window.
+// One tool download: the package into ToolDownload/<id>.zip, its signature checked when a package
+// key is set, unpacked in place of LocalGameTool/<id>, ToolInstalled() told, the tool's program
+// started. Its progress counts bytes. It finishes Ok once the program was started or the user told
+// it could not be; a failure says in its text what failed, LocalGameTool/<id> is then as it was,
+// and nothing is reported or started. Cancelled, it installs, reports and starts nothing, and its
+// worker never needs the window.
 class CToolDownloadTask : public CTask {
     Q_OBJECT
 

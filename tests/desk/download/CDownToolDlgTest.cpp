@@ -1,5 +1,8 @@
 #include "desk/download/CDownToolDlg.h"
 
+#include "common/install/FolderSwap.h"
+#include "common/sign/MinisignKeys.h"
+#include "common/sign/SignFile.h"
 #include "desk/download/ToolDownloadTask.h"
 #include "desk/skin/PngButton.h"
 #include "desk/skin/SkinFrame.h"
@@ -10,14 +13,23 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QLabel>
+#include <QMap>
 #include <QPointer>
+#include <QStorageInfo>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QtEndian>
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <condition_variable>
+#include <csignal>
 #include <mutex>
+#include <optional>
+#include <sys/resource.h>
+
+using namespace Qt::StringLiterals;
 
 namespace {
 
@@ -41,6 +53,39 @@ void ServeStalled(LocalHttpServer& server, const std::string& strPath, size_t nT
                     return false;
                 });
         });
+}
+
+// Writes past nBytes fail with EFBIG, as on a full disk, instead of killing the process.
+class ScopedFileSizeLimit {
+public:
+    explicit ScopedFileSizeLimit(rlim_t nBytes) : m_previousHandler(std::signal(SIGXFSZ, SIG_IGN)) {
+        getrlimit(RLIMIT_FSIZE, &m_previous);
+        const rlimit limit{nBytes, m_previous.rlim_max};
+        m_bSet = setrlimit(RLIMIT_FSIZE, &limit) == 0;
+    }
+    ~ScopedFileSizeLimit() {
+        setrlimit(RLIMIT_FSIZE, &m_previous);
+        std::signal(SIGXFSZ, m_previousHandler);
+    }
+    ScopedFileSizeLimit(const ScopedFileSizeLimit&) = delete;
+    ScopedFileSizeLimit& operator=(const ScopedFileSizeLimit&) = delete;
+    bool IsSet() const { return m_bSet; }
+
+private:
+    void (*m_previousHandler)(int);
+    rlimit m_previous{};
+    bool m_bSet = false;
+};
+
+// Every path below the folder with the bytes of its files, to see that nothing changed.
+QMap<QString, QByteArray> FolderContents(const QString& strFolder) {
+    QMap<QString, QByteArray> contents;
+    for (const QString& strPath : TreeBelow(strFolder)) {
+        const QString strFull = strFolder + u'/' + strPath;
+        contents.insert(strPath,
+                        QFileInfo(strFull).isDir() ? "<folder>"_ba : ReadFileBytes(strFull));
+    }
+    return contents;
 }
 
 class DownToolDlgTest : public ::testing::Test {
@@ -83,7 +128,8 @@ protected:
     }
 
     QPointer<CDownToolDlg> Open(const CGameTool& tool) {
-        auto* pDialog = new CDownToolDlg(&m_owner, m_prompts, m_strAppDir, QStringLiteral("GBK"));
+        auto* pDialog = new CDownToolDlg(&m_owner, m_prompts, m_strAppDir, QStringLiteral("GBK"),
+                                         m_strPackageKey);
         QObject::connect(pDialog, &CDownToolDlg::ToolInstalled, &m_owner,
                          [this](const CGameTool& tool) { m_owner.m_installed.append(tool); });
         pDialog->show();
@@ -106,8 +152,43 @@ protected:
 
     QString AppPath(const QString& strRelative) const { return m_strAppDir + strRelative; }
 
+    QString ToolFolder(int nId) const { return AppPath(u"LocalGameTool/%1"_s.arg(nId)); }
+
+    // An older version of the tool, installed before.
+    void InstallOlderVersion(int nId) const {
+        ASSERT_TRUE(QDir().mkpath(ToolFolder(nId) + u"/data"_s));
+        ASSERT_TRUE(WriteFileBytes(ToolFolder(nId) + u"/run.sh"_s, "#!/bin/sh\nexit 0\n"));
+        ASSERT_TRUE(WriteFileBytes(ToolFolder(nId) + u"/data/old.txt"_s, "old"));
+    }
+
+    QByteArray SignatureOf(const QByteArray& package, const MinisignSecretKey& key) const {
+        const QString strFile = m_dir.filePath(QStringLiteral("signed.zip"));
+        EXPECT_TRUE(WriteFileBytes(strFile, package));
+        return SignFile(strFile, key).value_or(QByteArray());
+    }
+
+    // A status line saying strStatus, the older installation byte for byte as it was, no staging
+    // folder left, nothing reported or started.
+    void ExpectRefused(const CGameTool& tool, const QString& strStatus,
+                       const QMap<QString, QByteArray>& before) {
+        QPointer<CDownToolDlg> pDialog = Open(tool);
+        const auto pTask = pDialog->Task();
+        ASSERT_TRUE(WaitFinished(pTask));
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        ASSERT_FALSE(pDialog.isNull());
+        EXPECT_TRUE(pDialog->isVisible());
+        EXPECT_EQ(Text(pDialog, "speed"), strStatus);
+        EXPECT_EQ(FolderContents(ToolFolder(tool.m_nId)), before);
+        EXPECT_FALSE(QFileInfo::exists(StagingFolderBeside(ToolFolder(tool.m_nId))));
+        EXPECT_TRUE(m_owner.m_installed.isEmpty());
+        EXPECT_TRUE(m_prompts.MessagePrompts().isEmpty());
+        pDialog->close();
+        EXPECT_TRUE(WaitGone(pDialog));
+    }
+
     QTemporaryDir m_dir;
     QString m_strAppDir;
+    QString m_strPackageKey;
     LocalHttpServer m_server;
     ScriptedUserPrompts m_prompts;
     COwnerWindow m_owner;
@@ -155,6 +236,13 @@ TEST_F(DownToolDlgTest, WindowLayoutBeforeTheFirstRefresh) {
 
 TEST_F(DownToolDlgTest, ToolIsDownloadedUnpackedReportedAndStarted) {
     Serve("/tools/7.zip", ToolPackage());
+    // Without a package key no signature is asked for.
+    std::atomic<int> nSignatureRequests = 0;
+    m_server.Routes().Get("/tools/7.zip.minisig",
+                          [&](const httplib::Request&, httplib::Response& r) {
+                              ++nSignatureRequests;
+                              r.status = 404;
+                          });
     ASSERT_TRUE(m_server.Start());
     ASSERT_FALSE(QFileInfo::exists(AppPath(QStringLiteral("ToolDownload"))));
 
@@ -176,6 +264,150 @@ TEST_F(DownToolDlgTest, ToolIsDownloadedUnpackedReportedAndStarted) {
     EXPECT_EQ(TreeBelow(AppPath(QStringLiteral("LocalGameTool/7"))),
               (QStringList{QStringLiteral("data"), QStringLiteral("data/readme.txt"),
                            QStringLiteral("run.sh"), QStringLiteral("started.txt")}));
+    EXPECT_EQ(nSignatureRequests, 0);
+}
+
+// The new version takes the older one's place whole: nothing of the old folder stays.
+TEST_F(DownToolDlgTest, SignedPackageReplacesTheOlderInstallationAndStarts) {
+    const std::optional<MinisignKeyPair> pair = MakeKeyPair();
+    ASSERT_TRUE(pair);
+    m_strPackageKey = QString::fromLatin1(PublicKeyLine(pair->publicKey));
+    const QByteArray package = ToolPackage();
+    Serve("/signed/8.zip", package);
+    Serve("/signed/8.zip.minisig", SignatureOf(package, pair->secretKey));
+    ASSERT_TRUE(m_server.Start());
+    InstallOlderVersion(8);
+
+    const CGameTool tool = Tool(8, QStringLiteral("/signed/8.zip"));
+    QPointer<CDownToolDlg> pDialog = Open(tool);
+    const auto pTask = pDialog->Task();
+    ASSERT_TRUE(WaitGone(pDialog));
+    ASSERT_TRUE(WaitFinished(pTask));
+
+    EXPECT_EQ(m_owner.m_installed, QList{tool});
+    EXPECT_TRUE(m_prompts.MessagePrompts().isEmpty());
+    const QString strMarker = ToolFolder(8) + u"/started.txt"_s;
+    ASSERT_TRUE(QTest::qWaitFor([&] { return QFileInfo(strMarker).size() > 0; }, 30000));
+    EXPECT_EQ(TreeBelow(ToolFolder(8)),
+              (QStringList{u"data"_s, u"data/readme.txt"_s, u"run.sh"_s, u"started.txt"_s}));
+    EXPECT_FALSE(QFileInfo::exists(StagingFolderBeside(ToolFolder(8))));
+}
+
+TEST_F(DownToolDlgTest, PackagesWithoutAValidSignatureChangeNothing) {
+    const std::optional<MinisignKeyPair> pair = MakeKeyPair();
+    const std::optional<MinisignKeyPair> otherPair = MakeKeyPair();
+    ASSERT_TRUE(pair && otherPair);
+    const QString strKey = QString::fromLatin1(PublicKeyLine(pair->publicKey));
+    const QByteArray package = ToolPackage();
+    const QByteArray signature = SignatureOf(package, pair->secretKey);
+    // A byte whose change still unpacks: the central record's "version made by".
+    QByteArray tampered = package;
+    tampered[CentralHeaderOffset(tampered) + 4] =
+        char(tampered[CentralHeaderOffset(tampered) + 4] + 1);
+    QByteArray otherComment = signature;
+    otherComment.replace("trusted comment: timestamp:", "trusted comment: timestamp:1");
+    const QString strInvalid = QStringLiteral("软件包签名无效，已取消安装");
+    const QString strUnsigned = QStringLiteral("安装失败：软件包没有签名");
+
+    const struct {
+        const char* szCase;
+        QByteArray package;
+        std::optional<QByteArray> signature;
+        QString strKey;
+        QString strStatus;
+    } cases[] = {
+        {"one byte of the package changed", tampered, signature, strKey, strInvalid},
+        {"signature of another file", package,
+         SignatureOf(ToolPackage("#!/bin/sh\necho other\n"), pair->secretKey), strKey, strInvalid},
+        {"signature by another key", package, SignatureOf(package, otherPair->secretKey), strKey,
+         strInvalid},
+        {"truncated signature", package, signature.left(signature.size() / 2), strKey, strInvalid},
+        {"trusted comment changed", package, otherComment, strKey, strInvalid},
+        {"no signature", package, std::nullopt, strKey, strUnsigned},
+        {"empty signature", package, QByteArray(), strKey, strUnsigned},
+        {"key that does not parse", package, signature, u"RWnotakey"_s,
+         QStringLiteral("安装失败：软件包公钥无效")},
+    };
+    int nId = 20;
+    for (const auto& c : cases) {
+        const std::string strPath = "/refused/" + std::to_string(nId) + ".zip";
+        Serve(strPath, c.package);
+        if (c.signature)
+            Serve(strPath + ".minisig", *c.signature);
+        ++nId;
+    }
+    ASSERT_TRUE(m_server.Start());
+
+    nId = 20;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.szCase);
+        InstallOlderVersion(nId);
+        const QMap<QString, QByteArray> before = FolderContents(ToolFolder(nId));
+        m_strPackageKey = c.strKey;
+        ExpectRefused(Tool(nId, u"/refused/%1.zip"_s.arg(nId)), c.strStatus, before);
+        ++nId;
+    }
+}
+
+TEST_F(DownToolDlgTest, PackageThatDoesNotFitLeavesTheOlderInstallation) {
+    // Entries that claim nearly 4 GiB each, more of them than the disk has room for.
+    QByteArray huge;
+    {
+        const qint64 nFree = QStorageInfo(m_dir.path()).bytesAvailable();
+        ASSERT_GT(nFree, 0);
+        QList<FixtureEntry> entries;
+        for (qint64 n = 0; n < nFree / 0xFFFFFFFE + 2; ++n) {
+            FixtureEntry entry;
+            entry.name = "Tool/part" + QByteArray::number(n);
+            entry.nMethod = 0;
+            entries << entry;
+        }
+        const QString strZip = m_dir.filePath(QStringLiteral("huge.zip"));
+        ASSERT_TRUE(WriteZip(strZip, entries));
+        huge = ReadFileBytes(strZip);
+        // Local and central records agree, so the archive reads as whole.
+        for (int n = 0; n < entries.size(); ++n) {
+            const qsizetype nCentral = CentralHeaderOffset(huge, n);
+            const auto nLocal = qFromLittleEndian<quint32>(huge.constData() + nCentral + 42);
+            PutLe32(huge, nCentral + CENTRAL_UNCOMPRESSED, 0xFFFFFFFE);
+            PutLe32(huge, nLocal + LOCAL_UNCOMPRESSED, 0xFFFFFFFE);
+        }
+    }
+    // A new program first, then 4 MiB of zeros that the disk cannot take.
+    QByteArray filling;
+    {
+        FixtureEntry program, zeros;
+        program.name = "Tool/run.sh";
+        program.data = "#!/bin/sh\npwd > started.txt\n";
+        zeros.name = "Tool/data/zeros.bin";
+        zeros.data = QByteArray(4 << 20, '\0');
+        const QString strZip = m_dir.filePath(QStringLiteral("filling.zip"));
+        ASSERT_TRUE(WriteZip(strZip, {program, zeros}));
+        filling = ReadFileBytes(strZip);
+    }
+    Serve("/fit/30.zip", huge);
+    Serve("/fit/31.zip", filling);
+    ASSERT_TRUE(m_server.Start());
+
+    const struct {
+        const char* szCase;
+        int nId;
+        rlim_t nFileSizeLimit; // 0: none
+        QString strStatus;
+    } cases[] = {
+        {"claimed size beyond the free space", 30, 0, QStringLiteral("安装失败：磁盘空间不足")},
+        {"disk fills while unpacking", 31, 1 << 20,
+         QStringLiteral("安装失败：磁盘已满，文件无法写入")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.szCase);
+        InstallOlderVersion(c.nId);
+        const QMap<QString, QByteArray> before = FolderContents(ToolFolder(c.nId));
+        std::optional<ScopedFileSizeLimit> limit;
+        if (c.nFileSizeLimit)
+            ASSERT_TRUE(limit.emplace(c.nFileSizeLimit).IsSet());
+        ExpectRefused(Tool(c.nId, u"/fit/%1.zip"_s.arg(c.nId)), c.strStatus, before);
+    }
 }
 
 TEST_F(DownToolDlgTest, ProgramOutsideTheToolFolderIsNotStarted) {
