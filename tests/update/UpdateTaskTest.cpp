@@ -3,6 +3,7 @@
 #include "desk/settings/UpdateDescriptor.h"
 #include "tests/support/ClientPackage.h"
 #include "tests/support/LocalHttpServer.h"
+#include "tests/support/ScopedFileSizeLimit.h"
 #include "tests/support/ScriptedUserPrompts.h"
 #include "tests/support/ServerHarness.h"
 #include "tests/support/StandIn.h"
@@ -192,6 +193,30 @@ TEST_F(UpdateTaskTest, APackageThatCannotBeUnpackedFailsWithTheUpdateText) {
         EXPECT_TRUE(scene.folder.Exists(c.strPackage));
         EXPECT_EQ(scene.folder.Read(u"readme.txt"_s), c.expectedReadme);
     }
+}
+
+// The package is small and arrives whole; its large entry finds the disk full.
+TEST_F(UpdateTaskTest, ADiskThatFillsDuringTheUnpackLeavesTheOldClientWhole) {
+    constexpr qsizetype BIG_ENTRY = 4 * 1024 * 1024;
+    m_server.Catalog().Write(u"files/packages/big.zip"_s, [] {
+        QTemporaryDir dir;
+        const QString strPath = dir.filePath(u"b.zip"_s);
+        WriteZip(strPath, {UnixEntry("readme.txt", "2.0", 0100644),
+                           UnixEntry("data/big.bin", QByteArray(BIG_ENTRY, '\0'), 0100644)});
+        return ReadFileBytes(strPath);
+    }());
+    UpdateScene scene;
+    scene.SetClientAdd(FileUrl(u"big.zip"_s));
+    {
+        const ScopedFileSizeLimit limit(BIG_ENTRY / 4);
+        ASSERT_TRUE(limit.IsSet());
+        scene.RunUpdate();
+    }
+    EXPECT_EQ(scene.statuses, (QStringList{TEXT_FOUND, TEXT_DOWNLOADED, TEXT_UPDATE_FAILED}));
+    scene.ExpectInstallationUnchanged();
+    EXPECT_EQ(scene.folder.Read(u"readme.txt"_s), "1.0");
+    EXPECT_FALSE(scene.folder.Exists(u"data"_s));
+    EXPECT_FALSE(scene.folder.Exists(u".jovra-update"_s));
 }
 
 // On its worker, with no desktop running.

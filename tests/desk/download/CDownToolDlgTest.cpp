@@ -7,6 +7,7 @@
 #include "desk/skin/PngButton.h"
 #include "desk/skin/SkinFrame.h"
 #include "tests/support/LocalHttpServer.h"
+#include "tests/support/ScopedFileSizeLimit.h"
 #include "tests/support/ScriptedUserPrompts.h"
 #include "tests/support/ZipFixture.h"
 
@@ -24,10 +25,8 @@
 
 #include <atomic>
 #include <condition_variable>
-#include <csignal>
 #include <mutex>
 #include <optional>
-#include <sys/resource.h>
 
 using namespace Qt::StringLiterals;
 
@@ -54,28 +53,6 @@ void ServeStalled(LocalHttpServer& server, const std::string& strPath, size_t nT
                 });
         });
 }
-
-// Writes past nBytes fail with EFBIG, as on a full disk, instead of killing the process.
-class ScopedFileSizeLimit {
-public:
-    explicit ScopedFileSizeLimit(rlim_t nBytes) : m_previousHandler(std::signal(SIGXFSZ, SIG_IGN)) {
-        getrlimit(RLIMIT_FSIZE, &m_previous);
-        const rlimit limit{nBytes, m_previous.rlim_max};
-        m_bSet = setrlimit(RLIMIT_FSIZE, &limit) == 0;
-    }
-    ~ScopedFileSizeLimit() {
-        setrlimit(RLIMIT_FSIZE, &m_previous);
-        std::signal(SIGXFSZ, m_previousHandler);
-    }
-    ScopedFileSizeLimit(const ScopedFileSizeLimit&) = delete;
-    ScopedFileSizeLimit& operator=(const ScopedFileSizeLimit&) = delete;
-    bool IsSet() const { return m_bSet; }
-
-private:
-    void (*m_previousHandler)(int);
-    rlimit m_previous{};
-    bool m_bSet = false;
-};
 
 // Every path below the folder with the bytes of its files, to see that nothing changed.
 QMap<QString, QByteArray> FolderContents(const QString& strFolder) {
