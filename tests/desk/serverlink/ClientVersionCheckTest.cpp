@@ -4,6 +4,7 @@
 #include "common/platform/DeskMessage.h"
 #include "common/platform/gui/QtUserPrompts.h"
 #include "desk/serverlink/VersionCheckStep.h"
+#include "desk/settings/ClientTrial.h"
 #include "desk/settings/UserConfig.h"
 #include "desk/skin/DeskMessages.h"
 #include "tests/support/LocalHttpServer.h"
@@ -172,6 +173,30 @@ TEST_F(VersionCheckTest, AsksFirstUnlessAutoupdateIsOne) {
             EXPECT_EQ(scene.starts.size(), c.bHandedOver ? 1 : 0);
             EXPECT_EQ(scene.nQuits, c.bHandedOver ? 1 : 0);
         }
+    }
+}
+
+TEST_F(VersionCheckTest, AClientRolledBackIsOfferedAgainOnlyOnRequest) {
+    const struct {
+        const char* pszName;
+        QString strFailed;
+        VersionCheckMode eMode;
+        bool bHandedOver;
+    } cases[] = {
+        {"automatic, this client failed", u"1800000000"_s, VersionCheckMode::Automatic, false},
+        {"manual, this client failed", u"1800000000"_s, VersionCheckMode::Manual, true},
+        {"automatic, an older client failed", u"1750000000"_s, VersionCheckMode::Automatic, true},
+    };
+    StartServer();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.pszName);
+        CheckScene scene;
+        scene.SetUserValue(USERCFG_SECTION_SYSTEM, USERCFG_KEY_AUTOUPDATE, u"1"_s);
+        scene.SetUserValue(USERCFG_SECTION_JOVRAVER, USERCFG_KEY_FAILEDSERTIME, c.strFailed);
+        scene.Check(c.eMode, m_server.ReportPort());
+        EXPECT_EQ(scene.HandedOver(), c.bHandedOver);
+        EXPECT_EQ(scene.starts.size(), c.bHandedOver ? 1 : 0);
+        EXPECT_TRUE(scene.prompts.MessagePrompts().isEmpty());
     }
 }
 
