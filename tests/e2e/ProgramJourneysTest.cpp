@@ -1,5 +1,5 @@
-#include "tests/support/ProgramDir.h"
-#include "tests/support/ProgramLaunch.h"
+#include "tests/e2e/ProgramJourney.h"
+#include "tests/support/ClientPackage.h"
 #include "tests/support/ReportCaptureServer.h"
 #include "tests/support/ServerHarness.h"
 #include "tests/support/ServerLogs.h"
@@ -13,35 +13,6 @@
 using namespace Qt::StringLiterals;
 
 namespace {
-
-constexpr int kProgramWaitMs = 30000;
-// The desktop tries again every 20 s while its start-up report is unanswered.
-constexpr int kRetryWaitMs = 60000;
-
-// The real programs in a program directory staged from the build.
-class ProgramJourneyTest : public ::testing::Test {
-protected:
-    void SetUp() override { ASSERT_TRUE(StageProgramDirectory(m_folder)); }
-
-    QString Value(const QString& strFile, const QString& strSection, const QString& strKey) const {
-        return m_folder.Value(strFile, strSection, strKey);
-    }
-
-    bool Synced(const QString& strPxTime) const {
-        return Value(u"usercfg.dat"_s, u"jovraver"_s, u"pxtime"_s) == strPxTime;
-    }
-
-    // A second start asks the running desktop to show itself, which its UI thread answers, and
-    // ends.
-    bool SecondStartEnds() {
-        QProcess& second = m_launch.Start(u"Jovra_desk"_s);
-        return second.waitForFinished(kProgramWaitMs) && second.exitStatus() == QProcess::NormalExit &&
-               second.exitCode() == 0;
-    }
-
-    ProgramDir m_folder;
-    CProgramLaunch m_launch{m_folder};
-};
 
 TEST_F(ProgramJourneyTest, FirstStartIsReportedAndFillsTheCatalogs) {
     ServerHarness server;
@@ -124,10 +95,7 @@ TEST_F(ProgramJourneyTest, UpdateHandsOverAndTheNewDesktopReportsTheUpgrade) {
     ASSERT_TRUE(WriteZip(strZip, {UnixEntry("Jovra_desk", baDesktop, 0100755),
                                   UnixEntry("marker.txt", "client 2.0.0", 0100644)}));
     ServerHarness server;
-    server.Catalog().Write(u"files/packages/JovraClient-2.0.0.zip"_s, ReadFileBytes(strZip));
-    server.Catalog().SetClient({{u"version"_s, u"2.0.0"_s},
-                                {u"sertime"_s, 1800000000},
-                                {u"package"_s, u"packages/JovraClient-2.0.0.zip"_s}});
+    AnnounceClientTwo(server.Catalog(), ReadFileBytes(strZip));
     ASSERT_TRUE(server.Start());
     ASSERT_TRUE(WriteDeskSettings(m_folder, server.ReportPort()));
     ASSERT_TRUE(m_folder.Write(u"usercfg.dat"_s, "[jovraver]\nversion=1.0.0\nsertime=1700000100\n"

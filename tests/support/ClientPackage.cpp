@@ -1,6 +1,7 @@
 #include "tests/support/ClientPackage.h"
 
 #include "common/ini/ProfileFunctions.h"
+#include "tests/support/CatalogFolder.h"
 #include "tests/support/StandIn.h"
 
 #include <QTemporaryDir>
@@ -15,15 +16,11 @@ QList<FixtureEntry> ClientEntries(bool bWithDesktop) {
     return entries;
 }
 
-namespace {
-
 QByteArray PackageBytes(const QList<FixtureEntry>& entries) {
     QTemporaryDir dir;
     const QString strPath = dir.filePath(u"client.zip"_s);
     return WriteZip(strPath, entries) ? ReadFileBytes(strPath) : QByteArray();
 }
-
-} // namespace
 
 QByteArray ClientPackageBytes(bool bWithDesktop) {
     return PackageBytes(ClientEntries(bWithDesktop));
@@ -33,6 +30,17 @@ QByteArray WindowsClientPackageBytes(const QByteArray& updaterBytes) {
     return PackageBytes({WindowsEntry("Jovra_desk", StandInBytes()),
                          WindowsEntry("Jv_Update", updaterBytes), WindowsEntry("readme.txt", "2.0"),
                          WindowsEntry("data/notes.txt", "new in 2.0")});
+}
+
+QString ClientTwoPackage() {
+    return u"packages/JovraClient-2.0.0.zip"_s;
+}
+
+void AnnounceClientTwo(CatalogFolder& catalog, const QByteArray& package) {
+    catalog.Write(u"files/"_s + ClientTwoPackage(), package);
+    catalog.SetClient({{u"version"_s, u"2.0.0"_s},
+                       {u"sertime"_s, 1800000000},
+                       {u"package"_s, ClientTwoPackage()}});
 }
 
 bool InstallClientOne(const ProgramDir& folder) {

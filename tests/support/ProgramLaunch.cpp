@@ -80,6 +80,10 @@ void CProgramLaunch::ShowOn(const QString& strDisplay) {
     m_environment.insert(u"DISPLAY"_s, strDisplay);
 }
 
+void CProgramLaunch::SetVariable(const QString& strName, const QString& strValue) {
+    m_environment.insert(strName, strValue);
+}
+
 QProcess& CProgramLaunch::Start(const QString& strProgram, const QStringList& args) {
     m_processes.push_back(std::make_unique<QProcess>());
     QProcess& process = *m_processes.back();

@@ -34,6 +34,8 @@ public:
     const QString& InstanceName() const { return m_strInstance; }
     // Later starts show their windows on this X display instead.
     void ShowOn(const QString& strDisplay);
+    // Later starts, and the programs they start, get this environment variable.
+    void SetVariable(const QString& strName, const QString& strValue);
 
     QProcess& Start(const QString& strProgram, const QStringList& args = {});
     // The process of the program running from the directory, -1 when none runs.

@@ -1,6 +1,7 @@
 #include "tests/support/ServerHarness.h"
 
 #include "common/platform/UniqueFd.h"
+#include "server/ServerKeys.h"
 #include "tests/support/ReportFixtures.h"
 
 #include <QFile>
@@ -50,6 +51,14 @@ QList<QJsonObject> ServerHarness::LogLines(const QString& strKey) const {
             lines << line;
     }
     return lines;
+}
+
+QByteArray MakeSigningKeys(const QString& strDir) {
+    QString strMessage;
+    if (!MakeServerKeys(strDir, strMessage))
+        return {};
+    QFile file(strDir + u"/jovra.pub"_s);
+    return file.open(QIODevice::ReadOnly) ? file.readAll().split('\n').value(1) : QByteArray();
 }
 
 QByteArray RawExchange(quint16 nPort, const QByteArray& bytes, bool bCloseSending) {

@@ -40,6 +40,10 @@ private:
     std::unique_ptr<JovraServer> m_pServer;
 };
 
+// A key pair in strDir as --keygen writes it, for SetSignKey(strDir + "/jovra.key"); the public key
+// line that jovra.ini names, empty when none was made.
+QByteArray MakeSigningKeys(const QString& strDir);
+
 // A raw TCP client: sends bytes, closes its sending side when asked, and returns everything the
 // server sent until it closed the connection.
 QByteArray RawExchange(quint16 nPort, const QByteArray& bytes, bool bCloseSending);

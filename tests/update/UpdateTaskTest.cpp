@@ -24,6 +24,9 @@ const QString TEXT_DOWNLOADED = u"升级包下载完成,正在更新客户端!"_
 const QString TEXT_UPDATE_FAILED = u"更新失败，请重新启动Jovra客户端!"_s;
 const QString TEXT_RESTARTING = u"更新完毕，正在重新启动Jovra客户端!"_s;
 const QString TEXT_DESKTOP_UNSTARTABLE = u"Jovra客户端无法启动，请重新安装!"_s;
+const QString TEXT_UNSIGNED = u"升级包没有签名，已取消更新"_s;
+const QString TEXT_BAD_SIGNATURE = u"升级包签名无效，已取消更新"_s;
+const QString TEXT_ROLLED_BACK = u"新版本无法启动，已恢复原来的版本"_s;
 const QString PACKAGE_NAME = u"JovraClient-2.0.0.zip"_s;
 
 TEST(DownloadShareTest, PercentTruncatesAndStaysAtZeroWhileTheSizeIsUnknown) {
@@ -81,6 +84,7 @@ struct UpdateScene {
             context.m_strProgramDir = folder.AppDir();
             context.m_pPrompts = &prompts;
             context.m_restartPause = std::chrono::milliseconds(50);
+            context.m_strPackageKey = strPackageKey;
             pTask = std::make_unique<CUpdateTask>(context);
             QObject::connect(pTask.get(), &CUpdateTask::StatusChanged, &receiver,
                              [this](const QString& strText) { statuses << strText; });
@@ -117,6 +121,7 @@ struct UpdateScene {
     }
 
     ProgramDir folder;
+    QString strPackageKey;
     ScriptedUserPrompts prompts;
     QObject receiver;
     QStringList statuses;
@@ -321,6 +326,91 @@ TEST_F(UpdateTaskTest, ADesktopThatCannotBeStartedKeepsTheOldVersionAndUpdateIni
         EXPECT_FALSE(scene.folder.Exists(u".jovra-update"_s));
         EXPECT_TRUE(scene.prompts.MessagePrompts().isEmpty());
     }
+}
+
+// jovra-server signs client 2.0.0's package with key A at its start; beside it lie a package
+// without a signature and, with that signature, a sound package whose notes differ.
+TEST(UpdateSignatureTest, OnlyAPackageSignedByTheNamedKeyIsInstalled) {
+    QTemporaryDir keys;
+    const QByteArray baKeyA = MakeSigningKeys(keys.filePath(u"a"_s));
+    const QByteArray baKeyB = MakeSigningKeys(keys.filePath(u"b"_s));
+    ASSERT_FALSE(baKeyA.isEmpty());
+    ASSERT_FALSE(baKeyB.isEmpty());
+    ServerHarness server;
+    server.SetSignKey(keys.filePath(u"a/jovra.key"_s));
+    AnnounceClientTwo(server.Catalog(), ClientPackageBytes());
+    server.Catalog().Write(u"files/packages/unsigned.zip"_s, ClientPackageBytes());
+    ASSERT_TRUE(server.Start());
+    QList<FixtureEntry> changed = ClientEntries();
+    changed.last().data = "new in 2.1";
+    server.Catalog().Write(u"files/packages/changed.zip"_s, PackageBytes(changed));
+    server.Catalog().Write(
+        u"files/packages/changed.zip.minisig"_s,
+        ReadFileBytes(server.Catalog().Path() + u"/files/"_s + ClientTwoPackage() + u".minisig"_s));
+
+    const QString strFiles = server.Server().PublicBase() + u"/files/"_s;
+    const struct {
+        const char* pszName;
+        QByteArray baKey;
+        QString strPackage;
+        QString strRefusal; // empty: installed
+    } cases[] = {
+        {"signed by the key", baKeyA, ClientTwoPackage(), QString()},
+        {"signed by another key", baKeyB, ClientTwoPackage(), TEXT_BAD_SIGNATURE},
+        {"changed after it was signed", baKeyA, u"packages/changed.zip"_s, TEXT_BAD_SIGNATURE},
+        {"without a signature", baKeyA, u"packages/unsigned.zip"_s, TEXT_UNSIGNED},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.pszName);
+        UpdateScene scene;
+        scene.strPackageKey = QString::fromLatin1(c.baKey);
+        scene.SetClientAdd(strFiles + c.strPackage);
+        if (c.strRefusal.isEmpty()) {
+            ASSERT_TRUE(scene.Task().Start());
+            ASSERT_TRUE(WaitUntil([&] { return scene.nCloses > 0; }));
+            scene.Task().Stop();
+            EXPECT_EQ(scene.statuses, (QStringList{TEXT_FOUND, TEXT_DOWNLOADED, TEXT_RESTARTING}));
+            EXPECT_EQ(scene.folder.Read(u"data/notes.txt"_s), "new in 2.0");
+            continue;
+        }
+        scene.RunUpdate();
+        EXPECT_EQ(scene.statuses, (QStringList{TEXT_FOUND, c.strRefusal}));
+        scene.ExpectInstallationUnchanged();
+        EXPECT_EQ(scene.folder.Read(u"readme.txt"_s), "1.0");
+        EXPECT_FALSE(scene.folder.Exists(u"data/notes.txt"_s));
+        EXPECT_FALSE(scene.folder.Exists(u".jovra-update"_s));
+    }
+}
+
+// The new client's desktop ends at once: the swap is undone, the desktop of 1.0.0 started again
+// and the failed client's sertime kept.
+TEST_F(UpdateTaskTest, ANewDesktopThatEndsAtOnceBringsTheOldClientBack) {
+    QList<FixtureEntry> entries = ClientEntries(false);
+    entries.prepend(UnixEntry("Jovra_desk", "#!/bin/sh\nexit 1\n", 0100755));
+    m_server.Catalog().Write(u"files/packages/failing.zip"_s, PackageBytes(entries));
+    UpdateScene scene;
+    ASSERT_TRUE(InstallStandIn(scene.folder, u"Jovra_desk"_s, "\nbuild 1.0"));
+    const QByteArray baOldDesktop = scene.folder.Read(u"Jovra_desk"_s);
+    // As the desktop's hand-over leaves them.
+    ASSERT_TRUE(scene.folder.Write(u"usercfg.dat"_s,
+                                   "[jovraver]\nversion=1.0.0\nsertime=1700000100\n"
+                                   "oldversion=1.0.0\noldsertime=1700000100\nold=1\n"));
+    scene.SetClientAdd(FileUrl(u"failing.zip"_s));
+    scene.RunUpdate();
+
+    EXPECT_EQ(scene.statuses,
+              (QStringList{TEXT_FOUND, TEXT_DOWNLOADED, TEXT_RESTARTING, TEXT_ROLLED_BACK}));
+    EXPECT_EQ(scene.nCloses, 0);
+    EXPECT_EQ(scene.folder.Read(u"Jovra_desk"_s), baOldDesktop);
+    EXPECT_EQ(scene.folder.Read(u"readme.txt"_s), "1.0");
+    EXPECT_FALSE(scene.folder.Exists(u"data/notes.txt"_s));
+    EXPECT_FALSE(scene.folder.Exists(u".jovra-update"_s));
+    EXPECT_EQ(scene.UserValue(u"version"_s), u"1.0.0"_s);
+    EXPECT_EQ(scene.UserValue(u"sertime"_s), u"1700000100"_s);
+    EXPECT_EQ(scene.UserValue(u"failedsertime"_s), u"1800000000"_s);
+    EXPECT_EQ(scene.UserValue(u"old"_s), u"0"_s);
+    EXPECT_TRUE(WaitUntil([&] { return !StandInStarts(scene.folder, u"Jovra_desk"_s).isEmpty(); }));
+    EXPECT_EQ(StandInStarts(scene.folder, u"Jovra_desk"_s), QList<QStringList>{{}});
 }
 
 TEST(UpdateProgressTest, TheBarFollowsAKnownSizeAndStaysAtZeroForAnUnknownOne) {

@@ -1,9 +1,9 @@
 #include "common/net/ReportConnection.h"
 #include "common/platform/ProcessControl.h"
 #include "desk/serverlink/ClientVersionCheck.h"
+#include "tests/support/ClientPackage.h"
 #include "tests/support/ScriptedUserPrompts.h"
 #include "tests/support/ServerHarness.h"
-#include "tests/support/ClientPackage.h"
 #include "tests/support/StandIn.h"
 
 #include <QFile>
@@ -33,10 +33,7 @@ QByteArray UpdaterBytes() {
 // programs of 1.0.0 may be run by their owner only.
 void UpdateThroughTheDesktop(const ProgramDir& folder, const QByteArray& package) {
     ServerHarness server;
-    server.Catalog().Write(u"files/packages/JovraClient-2.0.0.zip"_s, package);
-    server.Catalog().SetClient({{u"version"_s, u"2.0.0"_s},
-                                {u"sertime"_s, 1800000000},
-                                {u"package"_s, u"packages/JovraClient-2.0.0.zip"_s}});
+    AnnounceClientTwo(server.Catalog(), package);
     ASSERT_TRUE(server.Start());
 
     ASSERT_TRUE(InstallClientOne(folder));
