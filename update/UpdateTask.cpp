@@ -156,8 +156,13 @@ CTaskResult RunUpdate(const CUpdateContext& context, CTaskRun& run) {
     if (!context.m_strPackageKey.isEmpty()) {
         const QString strFailure =
             SignatureFailure(context, update.m_strClientAdd, strPackage, run);
-        if (!strFailure.isEmpty())
-            return run.IsStopped() ? CTaskResult::Cancelled() : Fail(run, strFailure);
+        if (run.IsStopped())
+            return CTaskResult::Cancelled();
+        if (!strFailure.isEmpty()) {
+            // Offered again at every start, it would hand over to a refusal each time.
+            RecordFailedClient(strDir, update.m_strSerTime);
+            return Fail(run, strFailure);
+        }
     }
     run.SetStatus(TEXT_DOWNLOADED);
 

@@ -1,6 +1,7 @@
 #include "desk/settings/ClientTrial.h"
 
 #include "common/ini/ProfileFile.h"
+#include "common/ini/ProfileFunctions.h"
 #include "common/install/ClientSwap.h"
 #include "desk/settings/UserConfig.h"
 
@@ -62,6 +63,11 @@ bool IsClientTrialConfirmed(const QString& strAppDir) {
 
 void CommitClientTrial(const QString& strAppDir) {
     CClientSwap(strAppDir).Commit();
+}
+
+void RecordFailedClient(const QString& strAppDir, const QString& strSerTime) {
+    WriteProfileString(UserConfigPath(strAppDir), USERCFG_SECTION_JOVRAVER,
+                       USERCFG_KEY_FAILEDSERTIME, strSerTime);
 }
 
 bool RollBackClient(const QString& strAppDir) {

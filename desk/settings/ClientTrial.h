@@ -4,7 +4,8 @@
 #include <QString>
 
 // usercfg.dat [jovraver]: the sertime of a client that was rolled back because it could not
-// start; the automatic version check does not offer it again.
+// start, or whose package was refused for its signature; the automatic version check does not
+// offer it again.
 inline constexpr QLatin1StringView USERCFG_KEY_FAILEDSERTIME("failedsertime");
 
 // A client the updater has just swapped in is on trial until a desktop of it has shown its
@@ -34,3 +35,6 @@ void CommitClientTrial(const QString& strAppDir);
 // and "oldsertime", no upgrade report, and the failed client's sertime kept. False when the swap
 // could not be undone.
 bool RollBackClient(const QString& strAppDir);
+
+// Keeps the automatic check from offering the client with this sertime again.
+void RecordFailedClient(const QString& strAppDir, const QString& strSerTime);

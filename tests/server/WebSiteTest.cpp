@@ -110,7 +110,9 @@ TEST(WebSiteTest, ServesOneByteRangeOfTheVersionIfRangeNames) {
         {"bytes=500-", "W/" + etag, 200, 0, 999},
         {"bytes=1000-", "\"another version\"", 200, 0, 999},
     };
+    // Each request's line is in before the next request, so that the last line is always its own.
     qsizetype nRequests = 1;
+    ASSERT_EQ(AwaitRequestLines(harness, u"file"_s, nRequests).size(), nRequests);
     for (const auto& test : cases) {
         SCOPED_TRACE(test.range + " If-Range: " + test.ifRange);
         httplib::Headers headers{{"Range", test.range}};

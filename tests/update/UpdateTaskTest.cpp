@@ -379,6 +379,8 @@ TEST(UpdateSignatureTest, OnlyAPackageSignedByTheNamedKeyIsInstalled) {
         EXPECT_EQ(scene.folder.Read(u"readme.txt"_s), "1.0");
         EXPECT_FALSE(scene.folder.Exists(u"data/notes.txt"_s));
         EXPECT_FALSE(scene.folder.Exists(u".jovra-update"_s));
+        // Refused once, the package is not offered again by the automatic check.
+        EXPECT_EQ(scene.UserValue(u"failedsertime"_s), u"1800000000"_s);
     }
 }
 
