@@ -32,7 +32,10 @@ ClientAtStart SettleClientAtStart(const QString& strAppDir, bool bUpdaterRunning
     case CClientSwap::State::Staging:
         return ClientAtStart::Settled;
     case CClientSwap::State::Swapping:
-        // This process may be the new client's program, now replaced by the old one.
+        // Nothing was upgraded, so no upgrade report. This process may be the new client's
+        // program, now replaced by the old one.
+        WriteProfileString(UserConfigPath(strAppDir), USERCFG_SECTION_JOVRAVER, USERCFG_KEY_OLD,
+                           QStringLiteral("0"));
         return ClientAtStart::RestartNeeded;
     case CClientSwap::State::Swapped:
         break;

@@ -112,7 +112,9 @@ TEST(ClientTrialTest, ADesktopStartSettlesWhatTheUpdateLeft) {
         client.ExpectInstalled(c.eInstalled);
         EXPECT_EQ(client.WorkLeft(), c.bWorkLeft);
         EXPECT_EQ(client.Version(u"failedsertime"_s), c.bRolledBack ? u"1800000000" : u"");
-        EXPECT_EQ(client.Version(u"old"_s), c.bRolledBack ? u"0" : u"1");
+        // Only a client that ran keeps its upgrade report.
+        const bool bUpgraded = !c.bRolledBack && c.eLeft != Left::Swapping;
+        EXPECT_EQ(client.Version(u"old"_s), bUpgraded ? u"1" : u"0");
     }
 }
 
