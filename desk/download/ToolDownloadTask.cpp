@@ -10,7 +10,6 @@
 #include "desk/download/ToolProgram.h"
 
 #include <QDir>
-#include <QFile>
 
 namespace {
 
@@ -33,24 +32,25 @@ QString DownloadFailure(const HttpDownload::Result& result) {
     }
 }
 
-// Written in place, so that a cancelled or failed transfer leaves what had arrived.
+// Resumable: a cancelled or failed transfer keeps what had arrived in <id>.zip.part, and the next
+// download of the tool asks only for the rest.
 CTaskResult DownloadPackage(const CGameTool& tool, const CToolDownloadSetup& setup,
                             const QString& strPackage, CTaskRun& run) {
-    QFile file(strPackage);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Unbuffered))
-        return CTaskResult::Failed(TEXT_CANNOT_SAVE);
-    HttpDownload download(setup.m_downloadOptions);
+    HttpDownload::Options options = setup.m_downloadOptions;
+    options.bResumable = true;
+    HttpDownload download(options);
     const CTaskRun::CStopHook hook(run, [&download] { download.Cancel(); });
-    const HttpDownload::Result result = download.Run(
-        tool.m_strUrl,
-        [&file](QByteArrayView block) {
-            return file.write(block.data(), block.size()) == block.size();
-        },
+    const HttpDownload::Result result = download.RunToFile(
+        tool.m_strUrl, strPackage,
         [&run](qint64 nReceived, qint64 nTotal) {
             run.SetProgress(nReceived, nTotal);
             return !run.IsStopped();
+        },
+        [&run](qint64 nHeld, qint64 nTotal) {
+            run.Post([nHeld, nTotal](CTask& task) {
+                emit static_cast<CToolDownloadTask&>(task).TransferStarted(nHeld, nTotal);
+            });
         });
-    file.close();
     if (run.IsStopped())
         return CTaskResult::Cancelled();
     return result.Ok() ? CTaskResult{} : CTaskResult::Failed(DownloadFailure(result));
