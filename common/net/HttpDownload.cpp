@@ -261,15 +261,20 @@ HttpDownload::Result HttpDownload::Fetch(const QString& strUrl, const QByteArray
 }
 
 HttpDownload::Result HttpDownload::RunToFile(const QString& strUrl, const QString& strPath,
-                                             const Progress& progress, const BodyStart& bodyStart) {
+                                             const Progress& progress, const BodyStart& bodyStart,
+                                             const BlockTap& tap) {
     if (m_options.bResumable)
-        return RunResumable(strUrl, strPath, progress, bodyStart);
+        return RunResumable(strUrl, strPath, progress, bodyStart, tap);
     // A temporary file beside the target, renamed into place by commit() and removed otherwise.
     QSaveFile file(strPath);
     if (!file.open(QIODevice::WriteOnly))
         return Failure(Outcome::WriteFailed, file.errorString());
-    const auto WriteBlock = [&file](QByteArrayView block) {
-        return file.write(block.data(), block.size()) == block.size();
+    const auto WriteBlock = [&file, &tap](QByteArrayView block) {
+        if (file.write(block.data(), block.size()) != block.size())
+            return false;
+        if (tap)
+            tap(block);
+        return true;
     };
     HeadCheck headCheck;
     if (bodyStart)

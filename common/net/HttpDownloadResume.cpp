@@ -18,7 +18,7 @@ bool ContinuesHeld(const ResponseHead& head, const DownloadPart::Meta& held) {
 
 HttpDownload::Result HttpDownload::RunResumable(const QString& strUrl, const QString& strPath,
                                                 const Progress& progress,
-                                                const BodyStart& bodyStart) {
+                                                const BodyStart& bodyStart, const BlockTap& tap) {
     DownloadPart part(strPath);
     const auto Attempt = [&](const std::optional<DownloadPart::Meta>& held, bool& bRestart) {
         Result result;
@@ -46,6 +46,8 @@ HttpDownload::Result HttpDownload::RunResumable(const QString& strUrl, const QSt
         };
         const auto Write = [&](QByteArrayView block) {
             bPartFailed = !part.Append(block);
+            if (!bPartFailed && tap)
+                tap(block);
             return !bPartFailed;
         };
         const auto Report = [&](qint64 nReceived, qint64 nTotal) {

@@ -6,6 +6,7 @@
 #include "desk/download/ToolDownloadTask.h"
 #include "desk/skin/PngButton.h"
 #include "desk/skin/SkinFrame.h"
+#include "server/ServerKeys.h"
 #include "tests/support/HoldingRelay.h"
 #include "tests/support/LocalHttpServer.h"
 #include "tests/support/ScriptedUserPrompts.h"
@@ -25,6 +26,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <condition_variable>
 #include <csignal>
@@ -515,6 +517,7 @@ TEST_F(DownToolDlgTest, CancelKeepsThePartialPackageAndUnpacksNothing) {
 
 // jovra-server behind a relay that stalls the first transfer half-way; the window is closed there,
 // and the next download of the tool asks only for the rest, unless the package changed meanwhile.
+// A signed package's check covers the part kept from before as well.
 TEST_F(DownToolDlgTest, CancelledDownloadIsContinuedOrRestartedWhenThePackageChanged) {
     const QByteArray first = BulkyToolPackage("first");
     const QByteArray changed = BulkyToolPackage("changed");
@@ -523,13 +526,27 @@ TEST_F(DownToolDlgTest, CancelledDownloadIsContinuedOrRestartedWhenThePackageCha
         const char* szCase;
         int nId;
         bool bChanged;
-    } cases[] = {{"same package", 20, false}, {"package changed in between", 21, true}};
+        bool bSigned;
+    } cases[] = {{"same package", 20, false, false},
+                 {"package changed in between", 21, true, false},
+                 {"same package, signed", 2030, false, true}};
     for (const auto& test : cases) {
         SCOPED_TRACE(test.szCase);
         const QString strName = u"files/packages/%1.zip"_s.arg(test.nId);
         const QString strPackage = AppPath(u"ToolDownload/%1.zip"_s.arg(test.nId));
         ServerHarness server;
         server.Catalog().Write(strName, first);
+        QTemporaryDir keys;
+        m_strPackageKey.clear();
+        if (test.bSigned) {
+            QString strMessage;
+            ASSERT_TRUE(MakeServerKeys(keys.path(), strMessage));
+            server.Catalog().AddTool(test.nId, 191, 0, 101, {},
+                                     {{u"url"_s, u"packages/%1.zip"_s.arg(test.nId)}});
+            server.SetSignKey(keys.filePath(u"jovra.key"_s));
+            m_strPackageKey = QString::fromLatin1(
+                ReadFileBytes(keys.filePath(u"jovra.pub"_s)).split('\n').value(1));
+        }
         ASSERT_TRUE(server.Start());
         HoldingRelay relay(server.HttpPort(), nHeld);
         ASSERT_TRUE(relay.Start());
@@ -556,7 +573,7 @@ TEST_F(DownToolDlgTest, CancelledDownloadIsContinuedOrRestartedWhenThePackageCha
         QObject::connect(pTask.get(), &CToolDownloadTask::TransferStarted, &m_owner,
                          [&] { shownAtStart << Text(pDialog, "speed") << Text(pDialog, "size"); });
         ASSERT_TRUE(WaitFinished(pTask));
-        ASSERT_TRUE(WaitGone(pDialog));
+        ASSERT_TRUE(WaitGone(pDialog)) << Text(pDialog, "speed").toStdString();
 
         const QByteArray expected = test.bChanged ? changed : first;
         EXPECT_EQ(ReadFileBytes(strPackage), expected);
@@ -564,10 +581,16 @@ TEST_F(DownToolDlgTest, CancelledDownloadIsContinuedOrRestartedWhenThePackageCha
         EXPECT_FALSE(QFileInfo::exists(strPackage + u".part.meta"_s));
         EXPECT_EQ(ReadFileBytes(ToolFolder(test.nId) + u"/version.txt"_s),
                   test.bChanged ? "changed" : "first");
-        const QList<QJsonObject> lines = AwaitRequestLines(server, u"file"_s, 2);
-        ASSERT_EQ(lines.size(), 2);
-        EXPECT_EQ(lines[1][u"status"_s].toInt(), test.bChanged ? 200 : 206);
-        EXPECT_EQ(lines[1][u"bytes"_s].toInteger(),
+        EXPECT_TRUE(m_prompts.MessagePrompts().isEmpty());
+        // The package twice, then its signature when signed; only the second asked for a range.
+        const QList<QJsonObject> lines = AwaitRequestLines(server, u"file"_s, test.bSigned ? 3 : 2);
+        ASSERT_EQ(lines.size(), test.bSigned ? 3 : 2);
+        const auto itResumed =
+            std::find_if(lines.begin(), lines.end(),
+                         [](const QJsonObject& line) { return line.contains(u"range"_s); });
+        ASSERT_NE(itResumed, lines.end());
+        EXPECT_EQ((*itResumed)[u"status"_s].toInt(), test.bChanged ? 200 : 206);
+        EXPECT_EQ((*itResumed)[u"bytes"_s].toInteger(),
                   test.bChanged ? changed.size() : first.size() - nHeld);
         // The figures start at the share already held; those bytes are no speed.
         const QStringList expectedAtStart =
