@@ -104,9 +104,9 @@ void BM_HttpDownloadToFile(benchmark::State& state) {
 }
 BENCHMARK(BM_HttpDownloadToFile)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-// What a tool download does: the package written in place into ToolDownload/ with its progress
-// watched from an event loop, as its window does; the body is no zip, so unpacking refuses it at
-// once and nothing is started.
+// What a tool download does: the package downloaded resumably into ToolDownload/ with its
+// progress watched from an event loop, as its window does; the body is no zip, so unpacking refuses
+// it at once and nothing is started.
 void BM_ToolDownloadTask(benchmark::State& state) {
     if (!Server().IsStarted())
         return state.SkipWithError("no local HTTP server");

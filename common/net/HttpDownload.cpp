@@ -261,17 +261,28 @@ HttpDownload::Result HttpDownload::Fetch(const QString& strUrl, const QByteArray
 }
 
 HttpDownload::Result HttpDownload::RunToFile(const QString& strUrl, const QString& strPath,
-                                             const Progress& progress) {
+                                             const Progress& progress, const BodyStart& bodyStart,
+                                             const BlockTap& tap) {
     if (m_options.bResumable)
-        return RunResumable(strUrl, strPath, progress);
+        return RunResumable(strUrl, strPath, progress, bodyStart, tap);
     // A temporary file beside the target, renamed into place by commit() and removed otherwise.
     QSaveFile file(strPath);
     if (!file.open(QIODevice::WriteOnly))
         return Failure(Outcome::WriteFailed, file.errorString());
-    const auto WriteBlock = [&file](QByteArrayView block) {
-        return file.write(block.data(), block.size()) == block.size();
+    const auto WriteBlock = [&file, &tap](QByteArrayView block) {
+        if (file.write(block.data(), block.size()) != block.size())
+            return false;
+        if (tap)
+            tap(block);
+        return true;
     };
-    Result result = Run(strUrl, WriteBlock, progress);
+    HeadCheck headCheck;
+    if (bodyStart)
+        headCheck = [&bodyStart](const ResponseHead& head) {
+            bodyStart(0, head.nLength);
+            return true;
+        };
+    Result result = Fetch(strUrl, {}, headCheck, WriteBlock, progress);
     if (result.Ok() && !file.commit()) {
         result.eOutcome = Outcome::WriteFailed;
         result.strReason = file.errorString();

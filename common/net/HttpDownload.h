@@ -56,6 +56,12 @@ public:
     // Called after each accepted block. Returning false cancels, as Cancel() does. A resumed
     // RunToFile counts the whole file: the bytes already held are in nReceived and in nTotal.
     using Progress = std::function<bool(qint64 nReceived, qint64 nTotal)>;
+    // Called as a RunToFile body starts, before its first block: nResumedFrom bytes of the file
+    // are held from an earlier run (0 unless resumed), nTotal as Progress counts it. A resumed
+    // transfer that has to start over calls it again with 0.
+    using BodyStart = std::function<void(qint64 nResumedFrom, qint64 nTotal)>;
+    // Called with each block of a RunToFile body once it is in the file.
+    using BlockTap = std::function<void(QByteArrayView block)>;
 
     HttpDownload();
     explicit HttpDownload(Options options);
@@ -64,7 +70,8 @@ public:
 
     Result Run(const QString& strUrl, const Sink& sink, const Progress& progress = {});
     // The file appears, or replaces an existing one, only once the whole body has arrived.
-    Result RunToFile(const QString& strUrl, const QString& strPath, const Progress& progress = {});
+    Result RunToFile(const QString& strUrl, const QString& strPath, const Progress& progress = {},
+                     const BodyStart& bodyStart = {}, const BlockTap& tap = {});
 
     // Stops the running transfer at once, and every later one on this object.
     void Cancel();
@@ -77,7 +84,8 @@ private:
 
     Result Fetch(const QString& strUrl, const QByteArrayList& headers, const HeadCheck& headCheck,
                  const Sink& sink, const Progress& progress);
-    Result RunResumable(const QString& strUrl, const QString& strPath, const Progress& progress);
+    Result RunResumable(const QString& strUrl, const QString& strPath, const Progress& progress,
+                        const BodyStart& bodyStart, const BlockTap& tap);
 
     Options m_options;
     std::atomic<bool> m_bCancelled{false};

@@ -17,7 +17,8 @@ bool ContinuesHeld(const ResponseHead& head, const DownloadPart::Meta& held) {
 } // namespace
 
 HttpDownload::Result HttpDownload::RunResumable(const QString& strUrl, const QString& strPath,
-                                                const Progress& progress) {
+                                                const Progress& progress,
+                                                const BodyStart& bodyStart, const BlockTap& tap) {
     DownloadPart part(strPath);
     const auto Attempt = [&](const std::optional<DownloadPart::Meta>& held, bool& bRestart) {
         Result result;
@@ -28,18 +29,25 @@ HttpDownload::Result HttpDownload::RunResumable(const QString& strUrl, const QSt
         }
         qint64 nBase = 0;
         bool bPartFailed = false;
+        const auto Started = [&](qint64 nTotal) {
+            if (bodyStart)
+                bodyStart(nBase, nTotal < 0 ? nTotal : nBase + nTotal);
+            return true;
+        };
         const auto Check = [&](const ResponseHead& head) {
             if (head.nStatus == 206) {
                 bRestart = held.has_value() && !ContinuesHeld(head, *held);
                 nBase = held ? held->nHeld : 0;
-                return held.has_value() && !bRestart;
+                return held.has_value() && !bRestart && Started(head.nLength);
             }
             // The whole body: the server ignored the range, or the file is not the one held.
             bPartFailed = !part.Restart({strUrl, ResumeValidator(head), head.nLength, 0});
-            return !bPartFailed;
+            return !bPartFailed && Started(head.nLength);
         };
         const auto Write = [&](QByteArrayView block) {
             bPartFailed = !part.Append(block);
+            if (!bPartFailed && tap)
+                tap(block);
             return !bPartFailed;
         };
         const auto Report = [&](qint64 nReceived, qint64 nTotal) {

@@ -17,19 +17,22 @@ bool Verifies(const std::array<unsigned char, 64>& signature, const QByteArray& 
 } // namespace
 
 SignatureCheck VerifyFileSignature(const QString& strFile, const QByteArray& signature,
-                                   const QByteArray& publicKey) {
+                                   const QByteArray& publicKey, const QByteArray& fileHash) {
     const std::optional<MinisignPublicKey> key = ParsePublicKey(publicKey);
-    return key ? VerifyFileSignature(strFile, signature, *key) : SignatureCheck::MalformedKey;
+    return key ? VerifyFileSignature(strFile, signature, *key, fileHash)
+               : SignatureCheck::MalformedKey;
 }
 
 SignatureCheck VerifyFileSignature(const QString& strFile, const QByteArray& signature,
-                                   const MinisignPublicKey& publicKey) {
+                                   const MinisignPublicKey& publicKey, const QByteArray& fileHash) {
     const std::optional<MinisignSignature> parsed = ParseSignature(signature);
     if (!parsed)
         return SignatureCheck::MalformedSignature;
     if (parsed->keyId != publicKey.keyId)
         return SignatureCheck::OtherKey;
-    const std::optional<QByteArray> message = SignedMessage(strFile, parsed->bPrehashed);
+    const std::optional<QByteArray> message = parsed->bPrehashed && !fileHash.isEmpty()
+                                                  ? std::optional(fileHash)
+                                                  : SignedMessage(strFile, parsed->bPrehashed);
     if (!message)
         return SignatureCheck::UnreadableFile;
     if (!Verifies(parsed->signature, *message, publicKey))

@@ -105,6 +105,11 @@ void CDownToolDlg::StartDownload(const CGameTool& tool) {
     setup.m_pPrompts = &m_prompts;
     setup.m_pWindow = this;
     m_pTask = std::make_shared<CToolDownloadTask>(tool, std::move(setup));
+    connect(m_pTask.get(), &CToolDownloadTask::TransferStarted, this,
+            [this](qint64 nHeld, qint64 nTotal) {
+                m_nHeld = nHeld;
+                ShowFigures(nHeld, nTotal);
+            });
     connect(m_pTask.get(), &CToolDownloadTask::ProgressChanged, this, &CDownToolDlg::ShowFigures);
     connect(m_pTask.get(), &CToolDownloadTask::ToolInstalled, this, &CDownToolDlg::ToolInstalled);
     connect(m_pTask.get(), &CToolDownloadTask::finished, this, &CDownToolDlg::OnFinished);
@@ -126,8 +131,8 @@ void CDownToolDlg::CancelDownload() {
 void CDownToolDlg::ShowFigures(qint64 nReceived, qint64 nTotal) {
     if (m_bFiguresFinal)
         return;
-    m_figures =
-        MakeDownloadFigures(nReceived, nTotal, QDateTime::currentSecsSinceEpoch() - m_nStartSecs);
+    m_figures = MakeDownloadFigures(nReceived, nTotal, m_nHeld,
+                                    QDateTime::currentSecsSinceEpoch() - m_nStartSecs);
     m_pSpeed->setText(SpeedText(m_figures));
     m_pSize->setText(SizeText(m_figures));
     repaint(PROGRESS_RECT);

@@ -63,6 +63,8 @@ private:
     QLabel* m_pSize;
     PngButton* m_pCancel;
     qint64 m_nStartSecs = 0;
+    // Bytes a resumed download kept from before; they do not count towards the speed.
+    qint64 m_nHeld = 0;
     CDownloadFigures m_figures;
     // The last figures stay, even while the last partial KB still arrives, and after a failure.
     bool m_bFiguresFinal = false;

@@ -2,12 +2,14 @@
 
 #include "common/net/DownloadShare.h"
 
-CDownloadFigures MakeDownloadFigures(qint64 nReceived, qint64 nTotal, qint64 nElapsedSeconds) {
+CDownloadFigures MakeDownloadFigures(qint64 nReceived, qint64 nTotal, qint64 nHeld,
+                                     qint64 nElapsedSeconds) {
     CDownloadFigures figures;
     figures.m_nPerMille = DownloadShare(nReceived, nTotal, 1000);
     figures.m_nTotalKb = nTotal > 0 ? nTotal >> 10 : 0;
     figures.m_nDownloadedKb = nReceived > 0 ? nReceived >> 10 : 0;
-    figures.m_nSpeed = nElapsedSeconds > 0 ? figures.m_nDownloadedKb / nElapsedSeconds : 0;
+    const qint64 nThisRunKb = nReceived > nHeld ? (nReceived - nHeld) >> 10 : 0;
+    figures.m_nSpeed = nElapsedSeconds > 0 ? nThisRunKb / nElapsedSeconds : 0;
     return figures;
 }
 

@@ -13,9 +13,11 @@ struct CDownloadFigures {
     bool operator==(const CDownloadFigures&) const = default;
 };
 
-// nTotal below 1 means the size is unknown. nElapsedSeconds counts whole seconds of the wall
-// clock since the start; the speed stays 0 until one has passed.
-CDownloadFigures MakeDownloadFigures(qint64 nReceived, qint64 nTotal, qint64 nElapsedSeconds);
+// nTotal below 1 means the size is unknown. nReceived counts the nHeld bytes a resumed download
+// kept from before; the speed counts only the rest, over nElapsedSeconds, the whole seconds of the
+// wall clock since the start, and stays 0 until one has passed.
+CDownloadFigures MakeDownloadFigures(qint64 nReceived, qint64 nTotal, qint64 nHeld,
+                                     qint64 nElapsedSeconds);
 
 QString SpeedText(const CDownloadFigures& figures);
 QString SizeText(const CDownloadFigures& figures);

@@ -4,13 +4,15 @@
 #include "common/sign/SignatureCheck.h"
 #include "common/task/TaskRun.h"
 #include "desk/catalog/CatalogPaths.h"
+#include "desk/download/DownloadHash.h"
 #include "desk/download/LaunchProgram.h"
 #include "desk/download/PackageSignature.h"
 #include "desk/download/ToolInstall.h"
 #include "desk/download/ToolProgram.h"
 
 #include <QDir>
-#include <QFile>
+
+#include <optional>
 
 namespace {
 
@@ -33,32 +35,40 @@ QString DownloadFailure(const HttpDownload::Result& result) {
     }
 }
 
-// Written in place, so that a cancelled or failed transfer leaves what had arrived.
+// Resumable: a cancelled or failed transfer keeps what had arrived in <id>.zip.part, and the next
+// download of the tool asks only for the rest. pHash, when given, hashes the package meanwhile.
 CTaskResult DownloadPackage(const CGameTool& tool, const CToolDownloadSetup& setup,
-                            const QString& strPackage, CTaskRun& run) {
-    QFile file(strPackage);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Unbuffered))
-        return CTaskResult::Failed(TEXT_CANNOT_SAVE);
-    HttpDownload download(setup.m_downloadOptions);
+                            const QString& strPackage, CTaskRun& run, CDownloadHash* pHash) {
+    HttpDownload::Options options = setup.m_downloadOptions;
+    options.bResumable = true;
+    HttpDownload download(options);
     const CTaskRun::CStopHook hook(run, [&download] { download.Cancel(); });
-    const HttpDownload::Result result = download.Run(
-        tool.m_strUrl,
-        [&file](QByteArrayView block) {
-            return file.write(block.data(), block.size()) == block.size();
-        },
+    const HttpDownload::Result result = download.RunToFile(
+        tool.m_strUrl, strPackage,
         [&run](qint64 nReceived, qint64 nTotal) {
             run.SetProgress(nReceived, nTotal);
             return !run.IsStopped();
+        },
+        [&](qint64 nHeld, qint64 nTotal) {
+            if (pHash)
+                pHash->Restart(strPackage + QStringLiteral(".part"), nHeld);
+            run.Post([nHeld, nTotal](CTask& task) {
+                emit static_cast<CToolDownloadTask&>(task).TransferStarted(nHeld, nTotal);
+            });
+        },
+        [pHash](QByteArrayView block) {
+            if (pHash)
+                pHash->Add(block);
         });
-    file.close();
     if (run.IsStopped())
         return CTaskResult::Cancelled();
     return result.Ok() ? CTaskResult{} : CTaskResult::Failed(DownloadFailure(result));
 }
 
-// With a package key set, the package must carry a valid signature by that key.
+// With a package key set, the package must carry a valid signature by that key. fileHash is the
+// package's hash taken as it was written, empty when unknown.
 CTaskResult VerifyPackage(const CGameTool& tool, const CToolDownloadSetup& setup,
-                          const QString& strPackage, CTaskRun& run) {
+                          const QString& strPackage, const QByteArray& fileHash, CTaskRun& run) {
     if (setup.m_strPackageKey.isEmpty())
         return {};
     QByteArray signature;
@@ -79,7 +89,7 @@ CTaskResult VerifyPackage(const CGameTool& tool, const CToolDownloadSetup& setup
     if (!result.Ok())
         return CTaskResult::Failed(DownloadFailure(result));
     const QString strFailure = SignatureFailure(
-        VerifyFileSignature(strPackage, signature, setup.m_strPackageKey.toUtf8()));
+        VerifyFileSignature(strPackage, signature, setup.m_strPackageKey.toUtf8(), fileHash));
     return strFailure.isEmpty() ? CTaskResult{} : CTaskResult::Failed(strFailure);
 }
 
@@ -115,9 +125,13 @@ bool CToolDownloadTask::Start() {
         const QString strPackage =
             strDownloadDir + QString::number(tool.m_nId) + QStringLiteral(".zip");
         QDir().mkpath(strDownloadDir);
-        CTaskResult result = DownloadPackage(tool, setup, strPackage, run);
+        std::optional<CDownloadHash> hash;
+        if (!setup.m_strPackageKey.isEmpty())
+            hash.emplace();
+        CTaskResult result = DownloadPackage(tool, setup, strPackage, run, hash ? &*hash : nullptr);
         if (result.Ok())
-            result = VerifyPackage(tool, setup, strPackage, run);
+            result =
+                VerifyPackage(tool, setup, strPackage, hash ? hash->Finish() : QByteArray(), run);
         return result.Ok() ? InstallPackage(tool, setup, strPackage, run) : result;
     });
 }

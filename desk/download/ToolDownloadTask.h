@@ -20,7 +20,8 @@ struct CToolDownloadSetup {
     QString m_strPackageKey;
 };
 
-// One tool download: the package into ToolDownload/<id>.zip, its signature checked when a package
+// One tool download: the package into ToolDownload/<id>.zip (resuming what an interrupted one
+// kept in <id>.zip.part), its signature checked when a package
 // key is set, unpacked in place of LocalGameTool/<id>, ToolInstalled() told, the tool's program
 // started. Its progress counts bytes. It finishes Ok once the program was started or the user told
 // it could not be; a failure says in its text what failed, LocalGameTool/<id> is then as it was,
@@ -37,6 +38,10 @@ public:
     const CGameTool& Tool() const { return m_tool; }
 
 signals:
+    // The package's body starts arriving: nHeld of its nTotal bytes were kept from an interrupted
+    // download (0 when it starts from the beginning); progress counts them. nTotal is -1 while
+    // unknown.
+    void TransferStarted(qint64 nHeld, qint64 nTotal);
     // The tool is unpacked; its program starts once this was handled.
     void ToolInstalled(const CGameTool& tool);
 

@@ -418,11 +418,17 @@ TEST_F(HttpDownloadTest, FileReplacedOnlyWhenTheWholeBodyArrived) {
     const QString strTarget = m_dir.filePath(QStringLiteral("tool.zip"));
     ASSERT_TRUE(WriteFile(strTarget, "previous package"));
     HttpDownload download;
-    const HttpDownload::Result result = download.RunToFile(Url(QStringLiteral("/body")), strTarget);
+    std::vector<std::pair<qint64, qint64>> bodyStarts;
+    const HttpDownload::Result result =
+        download.RunToFile(Url(QStringLiteral("/body")), strTarget, {},
+                           [&bodyStarts](qint64 nResumedFrom, qint64 nTotal) {
+                               bodyStarts.emplace_back(nResumedFrom, nTotal);
+                           });
 
     EXPECT_TRUE(result.Ok()) << result.strReason.toStdString();
     EXPECT_EQ(ReadFile(strTarget), m_body);
     EXPECT_EQ(FolderEntries(m_dir.path()), QStringList{QStringLiteral("tool.zip")});
+    EXPECT_EQ(bodyStarts, (std::vector<std::pair<qint64, qint64>>{{0, qint64(m_body.size())}}));
 }
 
 TEST_F(HttpDownloadTest, FailedFileDownloadLeavesTheTargetAsItWas) {
@@ -586,8 +592,12 @@ TEST_F(HttpDownloadTest, InterruptedFileIsContinuedOnlyWhenThePeerProvesItTheSam
         SetPeer(test.after);
         HttpDownload download(Resumable());
         Received received;
+        std::vector<std::pair<qint64, qint64>> bodyStarts;
         const HttpDownload::Result result =
-            download.RunToFile(Url(QStringLiteral("/peer")), strTarget, received.Progress());
+            download.RunToFile(Url(QStringLiteral("/peer")), strTarget, received.Progress(),
+                               [&bodyStarts](qint64 nResumedFrom, qint64 nTotal) {
+                                   bodyStarts.emplace_back(nResumedFrom, nTotal);
+                               });
 
         EXPECT_TRUE(result.Ok()) << result.strReason.toStdString();
         EXPECT_EQ(ReadFile(strTarget), test.expected);
@@ -604,6 +614,9 @@ TEST_F(HttpDownloadTest, InterruptedFileIsContinuedOnlyWhenThePeerProvesItTheSam
         ASSERT_FALSE(received.progress.empty());
         EXPECT_GT(received.progress.front().first, result.nResumedFrom);
         EXPECT_EQ(received.progress.back(), std::make_pair(nSize, nSize));
+        // Told once, as the body that completed the file started.
+        EXPECT_EQ(bodyStarts,
+                  (std::vector<std::pair<qint64, qint64>>{{result.nResumedFrom, nSize}}));
     }
 }
 

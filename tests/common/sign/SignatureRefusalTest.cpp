@@ -1,3 +1,4 @@
+#include "common/sign/FileHash.h"
 #include "common/sign/MinisignKeys.h"
 #include "common/sign/SignFile.h"
 #include "common/sign/SignatureCheck.h"
@@ -119,6 +120,30 @@ TEST_F(SignatureRefusalTest, EveryDamageIsRefusedWithItsReason) {
         EXPECT_EQ(VerifyFileSignature(inputs.strPackage, inputs.signature, inputs.key),
                   c.eExpected);
     }
+}
+
+// A download hashes the package as it writes it; the check then takes that hash, not the file.
+TEST_F(SignatureRefusalTest, AHashTakenWhileWritingStandsInForTheFile) {
+    WritePackages();
+    const QByteArray package = ReadFileBytes(Path(u"package.zip"_s));
+    const QByteArray signature = Signature(u"package.zip"_s, m_trusted->secretKey);
+    const QByteArray key = PublicKeyLine(m_trusted->publicKey);
+    const auto HashInPieces = [](const QByteArray& bytes) {
+        FileHash hash;
+        for (qsizetype nAt = 0; nAt < bytes.size(); nAt += 100)
+            hash.Add(QByteArrayView(bytes).sliced(nAt, qMin<qsizetype>(100, bytes.size() - nAt)));
+        return hash.Final();
+    };
+    QByteArray damaged = package;
+    damaged[damaged.size() / 2] = char(damaged[damaged.size() / 2] ^ 0x01);
+    ASSERT_TRUE(QFile::remove(Path(u"package.zip"_s)));
+
+    EXPECT_EQ(VerifyFileSignature(Path(u"package.zip"_s), signature, key, HashInPieces(package)),
+              SignatureCheck::Valid);
+    EXPECT_EQ(VerifyFileSignature(Path(u"package.zip"_s), signature, key, HashInPieces(damaged)),
+              SignatureCheck::BadSignature);
+    EXPECT_EQ(VerifyFileSignature(Path(u"package.zip"_s), signature, key),
+              SignatureCheck::UnreadableFile);
 }
 
 TEST(MinisignKeyTest, KeyLinesAndFilesReadBack) {

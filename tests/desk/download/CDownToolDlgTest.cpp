@@ -6,9 +6,13 @@
 #include "desk/download/ToolDownloadTask.h"
 #include "desk/skin/PngButton.h"
 #include "desk/skin/SkinFrame.h"
+#include "server/ServerKeys.h"
+#include "tests/support/HoldingRelay.h"
 #include "tests/support/LocalHttpServer.h"
 #include "tests/support/ScopedFileSizeLimit.h"
 #include "tests/support/ScriptedUserPrompts.h"
+#include "tests/support/ServerHarness.h"
+#include "tests/support/ServerLogs.h"
 #include "tests/support/ZipFixture.h"
 
 #include <QDir>
@@ -23,6 +27,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <condition_variable>
 #include <mutex>
@@ -43,6 +48,7 @@ void ServeStalled(LocalHttpServer& server, const std::string& strPath, size_t nT
                   size_t nSent) {
     server.Routes().Get(
         strPath, [&server, nTotal, nSent](const httplib::Request&, httplib::Response& response) {
+            response.set_header("ETag", "\"stalled\"");
             response.set_content_provider(
                 nTotal, "application/zip",
                 [&server, nSent](size_t nOffset, size_t, httplib::DataSink& sink) {
@@ -76,7 +82,8 @@ protected:
     }
 
     // A package as tools come: everything in one top folder, the program without execute bits.
-    QByteArray ToolPackage(const QByteArray& script = "#!/bin/sh\npwd > started.txt\n") {
+    QByteArray ToolPackage(const QByteArray& script = "#!/bin/sh\npwd > started.txt\n",
+                           const QList<FixtureEntry>& more = {}) {
         const QString strZip = m_dir.filePath(QStringLiteral("made.zip"));
         QFile::remove(strZip);
         FixtureEntry program, readme;
@@ -84,8 +91,22 @@ protected:
         program.data = script;
         readme.name = "Tool/data/readme.txt";
         readme.data = "readme";
-        EXPECT_TRUE(WriteZip(strZip, {FolderEntry("Tool/"), program, readme}));
+        EXPECT_TRUE(
+            WriteZip(strZip, QList<FixtureEntry>{FolderEntry("Tool/"), program, readme} + more));
         return ReadFileBytes(strZip);
+    }
+
+    // A tool package of about a megabyte, which says which one it is in Tool/version.txt.
+    QByteArray BulkyToolPackage(const QByteArray& version) {
+        FixtureEntry marker, payload;
+        marker.name = "Tool/version.txt";
+        marker.data = version;
+        payload.name = "Tool/data/payload.bin";
+        payload.nMethod = 0;
+        payload.data.resize(1 << 20);
+        for (qsizetype i = 0; i < payload.data.size(); ++i)
+            payload.data[i] = char(i * 7 % 251);
+        return ToolPackage("#!/bin/sh\nexit 0\n", {marker, payload});
     }
 
     void Serve(const std::string& strPath, const QByteArray& bytes) {
@@ -465,9 +486,100 @@ TEST_F(DownToolDlgTest, CancelKeepsThePartialPackageAndUnpacksNothing) {
     EXPECT_TRUE(pDialog.isNull());
     ASSERT_TRUE(WaitFinished(pTask));
     EXPECT_TRUE(pTask->IsCancelled());
-    EXPECT_EQ(QFileInfo(AppPath(QStringLiteral("ToolDownload/9.zip"))).size(), 4096);
+    EXPECT_EQ(QFileInfo(AppPath(QStringLiteral("ToolDownload/9.zip.part"))).size(), 4096);
+    EXPECT_FALSE(QFileInfo::exists(AppPath(QStringLiteral("ToolDownload/9.zip"))));
     EXPECT_FALSE(QFileInfo::exists(AppPath(QStringLiteral("LocalGameTool/9"))));
     EXPECT_TRUE(m_owner.m_installed.isEmpty());
+}
+
+// jovra-server behind a relay that stalls the first transfer half-way; the window is closed there,
+// and the next download of the tool asks only for the rest, unless the package changed meanwhile.
+// A signed package's check covers the part kept from before as well.
+TEST_F(DownToolDlgTest, CancelledDownloadIsContinuedOrRestartedWhenThePackageChanged) {
+    const QByteArray first = BulkyToolPackage("first");
+    const QByteArray changed = BulkyToolPackage("changed");
+    const qint64 nHeld = first.size() / 2;
+    const struct {
+        const char* szCase;
+        int nId;
+        bool bChanged;
+        bool bSigned;
+    } cases[] = {{"same package", 20, false, false},
+                 {"package changed in between", 21, true, false},
+                 {"same package, signed", 2030, false, true}};
+    for (const auto& test : cases) {
+        SCOPED_TRACE(test.szCase);
+        const QString strName = u"files/packages/%1.zip"_s.arg(test.nId);
+        const QString strPackage = AppPath(u"ToolDownload/%1.zip"_s.arg(test.nId));
+        ServerHarness server;
+        server.Catalog().Write(strName, first);
+        QTemporaryDir keys;
+        m_strPackageKey.clear();
+        if (test.bSigned) {
+            QString strMessage;
+            ASSERT_TRUE(MakeServerKeys(keys.path(), strMessage));
+            server.Catalog().AddTool(test.nId, 191, 0, 101, {},
+                                     {{u"url"_s, u"packages/%1.zip"_s.arg(test.nId)}});
+            server.SetSignKey(keys.filePath(u"jovra.key"_s));
+            m_strPackageKey = QString::fromLatin1(
+                ReadFileBytes(keys.filePath(u"jovra.pub"_s)).split('\n').value(1));
+        }
+        ASSERT_TRUE(server.Start());
+        HoldingRelay relay(server.HttpPort(), nHeld);
+        ASSERT_TRUE(relay.Start());
+        CGameTool tool = Tool(test.nId, {});
+        tool.m_strUrl = relay.Url(u'/' + strName);
+
+        QPointer<CDownToolDlg> pDialog = Open(tool);
+        std::shared_ptr<const CToolDownloadTask> pTask = pDialog->Task();
+        qint64 nArrived = 0;
+        QObject::connect(pTask.get(), &CTask::ProgressChanged, &m_owner,
+                         [&nArrived](qint64 nDone, qint64) { nArrived = nDone; });
+        ASSERT_TRUE(QTest::qWaitFor([&] { return nArrived == nHeld; }, 30000));
+        QTest::mouseClick(pDialog->findChild<PngButton*>(QStringLiteral("cancel")), Qt::LeftButton);
+        ASSERT_TRUE(WaitFinished(pTask));
+        EXPECT_EQ(ReadFileBytes(strPackage + u".part"_s), first.left(nHeld));
+        EXPECT_FALSE(QFileInfo::exists(strPackage));
+        EXPECT_FALSE(QFileInfo::exists(ToolFolder(test.nId)));
+
+        if (test.bChanged)
+            server.Catalog().Write(strName, changed);
+        pDialog = Open(tool);
+        pTask = pDialog->Task();
+        QStringList shownAtStart;
+        QObject::connect(pTask.get(), &CToolDownloadTask::TransferStarted, &m_owner,
+                         [&] { shownAtStart << Text(pDialog, "speed") << Text(pDialog, "size"); });
+        ASSERT_TRUE(WaitFinished(pTask));
+        ASSERT_TRUE(WaitGone(pDialog)) << Text(pDialog, "speed").toStdString();
+
+        const QByteArray expected = test.bChanged ? changed : first;
+        EXPECT_EQ(ReadFileBytes(strPackage), expected);
+        EXPECT_FALSE(QFileInfo::exists(strPackage + u".part"_s));
+        EXPECT_FALSE(QFileInfo::exists(strPackage + u".part.meta"_s));
+        EXPECT_EQ(ReadFileBytes(ToolFolder(test.nId) + u"/version.txt"_s),
+                  test.bChanged ? "changed" : "first");
+        EXPECT_TRUE(m_prompts.MessagePrompts().isEmpty());
+        // The package twice, then its signature when signed; only the second asked for a range.
+        const QList<QJsonObject> lines = AwaitRequestLines(server, u"file"_s, test.bSigned ? 3 : 2);
+        ASSERT_EQ(lines.size(), test.bSigned ? 3 : 2);
+        const auto itResumed =
+            std::find_if(lines.begin(), lines.end(),
+                         [](const QJsonObject& line) { return line.contains(u"range"_s); });
+        ASSERT_NE(itResumed, lines.end());
+        EXPECT_EQ((*itResumed)[u"status"_s].toInt(), test.bChanged ? 200 : 206);
+        EXPECT_EQ((*itResumed)[u"bytes"_s].toInteger(),
+                  test.bChanged ? changed.size() : first.size() - nHeld);
+        // The figures start at the share already held; those bytes are no speed.
+        const QStringList expectedAtStart =
+            test.bChanged
+                ? QStringList{u"速度：    0 KB/S  已完成  0 ％"_s,
+                              u"文件大小：%1 KB，已下载      0 KB"_s.arg(changed.size() >> 10, 6)}
+                : QStringList{
+                      u"速度：    0 KB/S  已完成 %1 ％"_s.arg(nHeld * 100 / first.size(), 2),
+                      u"文件大小：%1 KB，已下载 %2 KB"_s.arg(first.size() >> 10, 6)
+                          .arg(nHeld >> 10, 6)};
+        EXPECT_EQ(shownAtStart.join(u'|').toStdString(), expectedAtStart.join(u'|').toStdString());
+    }
 }
 
 TEST_F(DownToolDlgTest, FiguresAndBarAtHalfway) {

@@ -12,6 +12,7 @@ TEST(DownloadFiguresTest, FiguresAndTheirTexts) {
         CDownloadFigures expected;
         const char16_t* szSpeed;
         const char16_t* szSize;
+        qint64 nHeld = 0; // kept by an earlier, interrupted download
     } cases[] = {
         {"nothing yet",
          0,
@@ -76,10 +77,27 @@ TEST(DownloadFiguresTest, FiguresAndTheirTexts) {
          {500, qint64(1) << 52, qint64(1) << 51, qint64(1) << 51},
          nullptr,
          nullptr},
+        {"resumed: size and share count the held bytes, the speed only the new ones",
+         768 * 1024,
+         1024 * 1024,
+         4,
+         {750, 1024, 768, 64},
+         u"速度：   64 KB/S  已完成 75 ％",
+         u"文件大小：  1024 KB，已下载    768 KB",
+         512 * 1024},
+        {"resumed, nothing new yet",
+         512 * 1024,
+         1024 * 1024,
+         0,
+         {500, 1024, 512, 0},
+         u"速度：    0 KB/S  已完成 50 ％",
+         u"文件大小：  1024 KB，已下载    512 KB",
+         512 * 1024},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.szCase);
-        const CDownloadFigures figures = MakeDownloadFigures(c.nReceived, c.nTotal, c.nElapsed);
+        const CDownloadFigures figures =
+            MakeDownloadFigures(c.nReceived, c.nTotal, c.nHeld, c.nElapsed);
         EXPECT_EQ(figures.m_nPerMille, c.expected.m_nPerMille);
         EXPECT_EQ(figures.m_nTotalKb, c.expected.m_nTotalKb);
         EXPECT_EQ(figures.m_nDownloadedKb, c.expected.m_nDownloadedKb);
@@ -93,10 +111,10 @@ TEST(DownloadFiguresTest, FiguresAndTheirTexts) {
 
 TEST(DownloadFiguresTest, ShownCompleteOnceTheWholeKbOfAKnownSizeArrived) {
     // 2047 bytes are 1 whole KB: complete from 1024 bytes on, before the last ones arrive.
-    EXPECT_FALSE(IsDownloadShownComplete(MakeDownloadFigures(1023, 2047, 0)));
-    EXPECT_TRUE(IsDownloadShownComplete(MakeDownloadFigures(1024, 2047, 0)));
-    EXPECT_FALSE(IsDownloadShownComplete(MakeDownloadFigures(0, -1, 0)));
-    EXPECT_FALSE(IsDownloadShownComplete(MakeDownloadFigures(500, 500, 0)));
+    EXPECT_FALSE(IsDownloadShownComplete(MakeDownloadFigures(1023, 2047, 0, 0)));
+    EXPECT_TRUE(IsDownloadShownComplete(MakeDownloadFigures(1024, 2047, 0, 0)));
+    EXPECT_FALSE(IsDownloadShownComplete(MakeDownloadFigures(0, -1, 0, 0)));
+    EXPECT_FALSE(IsDownloadShownComplete(MakeDownloadFigures(500, 500, 0, 0)));
 }
 
 } // namespace
