@@ -32,9 +32,13 @@ std::optional<DownloadPart::Meta> ReadMeta(const QString& strPath) {
 
 } // namespace
 
-DownloadPart::DownloadPart(const QString& strTarget)
-    : m_strTarget(strTarget), m_strMeta(strTarget + u".part.meta"_s),
+DownloadPart::DownloadPart(const QString& strTarget, bool bSynced)
+    : m_strTarget(strTarget), m_strMeta(strTarget + u".part.meta"_s), m_bSynced(bSynced),
       m_part(strTarget + u".part"_s) {}
+
+bool DownloadPart::Flush() {
+    return m_part.flush() && (!m_bSynced || ::fdatasync(m_part.handle()) == 0);
+}
 
 std::optional<DownloadPart::Meta> DownloadPart::Resumable(const QString& strUrl) const {
     const std::optional<Meta> meta = ReadMeta(m_strMeta);
@@ -51,11 +55,12 @@ bool DownloadPart::Open(const std::optional<Meta>& resumed) {
     m_nSinceCheckpoint = 0;
     if (!resumed) {
         QFile::remove(m_strMeta);
-        return m_part.open(QIODevice::WriteOnly | QIODevice::Truncate) ||
+        // The blocks are large already: a buffer would only copy them once more.
+        return m_part.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Unbuffered) ||
                Fail(m_part.errorString());
     }
-    return (m_part.open(QIODevice::ReadWrite) && m_part.resize(resumed->nHeld) &&
-            m_part.seek(resumed->nHeld)) ||
+    return (m_part.open(QIODevice::ReadWrite | QIODevice::Unbuffered) &&
+            m_part.resize(resumed->nHeld) && m_part.seek(resumed->nHeld)) ||
            Fail(m_part.errorString());
 }
 
@@ -81,7 +86,7 @@ bool DownloadPart::Append(QByteArrayView block) {
 }
 
 bool DownloadPart::Checkpoint() {
-    if (!m_part.flush() || ::fdatasync(m_part.handle()) != 0)
+    if (!Flush())
         return Fail(m_part.errorString());
     m_nSinceCheckpoint = 0;
     if (!m_meta)
@@ -91,7 +96,7 @@ bool DownloadPart::Checkpoint() {
 }
 
 bool DownloadPart::Complete() {
-    if (!m_part.flush() || ::fdatasync(m_part.handle()) != 0)
+    if (!Flush())
         return Fail(m_part.errorString());
     m_part.close();
     // rename() replaces an existing target in one step, which QFile::rename() does not.

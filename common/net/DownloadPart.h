@@ -20,7 +20,9 @@ public:
         qint64 nHeld = 0;     // bytes of the .part known to be on disk
     };
 
-    explicit DownloadPart(const QString& strTarget);
+    // Unsynced, the .part is only flushed to the system, not to the disk (see
+    // HttpDownload::Options::bSynced).
+    explicit DownloadPart(const QString& strTarget, bool bSynced = true);
     DownloadPart(const DownloadPart&) = delete;
     DownloadPart& operator=(const DownloadPart&) = delete;
 
@@ -49,8 +51,11 @@ private:
     bool WriteMeta();
     bool Fail(const QString& strError);
 
+    bool Flush();
+
     const QString m_strTarget;
     const QString m_strMeta;
+    const bool m_bSynced;
     QFile m_part;
     std::optional<Meta> m_meta;
     qint64 m_nSinceCheckpoint = 0;

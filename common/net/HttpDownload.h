@@ -34,6 +34,11 @@ public:
         // changes only when the whole body has arrived, as without this option. Progress and
         // Result count the bytes already held (below), so per-mille figures stay right.
         bool bResumable = false;
+        // With bResumable: the .part reaches the disk before its meta counts it and before it
+        // replaces the target. Off, it is only handed to the system, which is much faster; a power
+        // loss may then cost what was held (a shorter .part starts from zero) or leave a target
+        // whose end never reached the disk.
+        bool bSynced = true;
     };
 
     enum class Outcome { Done, HttpError, TransferError, WriteFailed, Cancelled };

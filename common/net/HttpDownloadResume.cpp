@@ -19,7 +19,7 @@ bool ContinuesHeld(const ResponseHead& head, const DownloadPart::Meta& held) {
 HttpDownload::Result HttpDownload::RunResumable(const QString& strUrl, const QString& strPath,
                                                 const Progress& progress,
                                                 const BodyStart& bodyStart, const BlockTap& tap) {
-    DownloadPart part(strPath);
+    DownloadPart part(strPath, m_options.bSynced);
     const auto Attempt = [&](const std::optional<DownloadPart::Meta>& held, bool& bRestart) {
         Result result;
         if (!part.Open(held)) {

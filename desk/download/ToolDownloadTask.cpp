@@ -41,6 +41,9 @@ CTaskResult DownloadPackage(const CGameTool& tool, const CToolDownloadSetup& set
                             const QString& strPackage, CTaskRun& run, CDownloadHash* pHash) {
     HttpDownload::Options options = setup.m_downloadOptions;
     options.bResumable = true;
+    // Unpacked at once and checked by its signature or its archive's checksums, the package need
+    // not reach the disk first; syncing it would halve the download's speed.
+    options.bSynced = false;
     HttpDownload download(options);
     const CTaskRun::CStopHook hook(run, [&download] { download.Cancel(); });
     const HttpDownload::Result result = download.RunToFile(
