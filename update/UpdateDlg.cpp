@@ -2,6 +2,7 @@
 
 #include "common/net/DownloadShare.h"
 #include "desk/skin/PngResource.h"
+#include "desk/skin/SkinFont.h"
 
 #include <QFrame>
 #include <QLabel>
@@ -23,7 +24,7 @@ CUpdateDlg::CUpdateDlg(CUpdateContext context, QWidget* pParent)
     // A window of its own, with a taskbar button and a close box.
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                    Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
-    setFont(QFont(QStringLiteral("宋体"), 9));
+    setFont(SkinFont());
     setFixedSize(WINDOW_SIZE);
 
     m_pProgress->setRange(0, 100);
