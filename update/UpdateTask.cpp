@@ -9,6 +9,7 @@
 #include "common/platform/ProgramStart.h"
 #include "common/platform/UserPrompts.h"
 #include "common/sign/SignatureCheck.h"
+#include "common/sign/SignatureFetch.h"
 #include "common/task/TaskRun.h"
 #include "common/zip/ExtractPackage.h"
 #include "common/zip/PackageSize.h"
@@ -37,7 +38,6 @@ const QString TEXT_UNSIGNED = QStringLiteral("升级包没有签名，已取消�
 const QString TEXT_BAD_SIGNATURE = QStringLiteral("升级包签名无效，已取消更新");
 const QString TEXT_NO_ROOM = QStringLiteral("磁盘空间不足，已取消更新");
 const QString TEXT_ROLLED_BACK = QStringLiteral("新版本无法启动，已恢复原来的版本");
-const QString SIGNATURE_SUFFIX = QStringLiteral(".minisig");
 // Tests only: the updater kills itself before this step of the swap, as a power loss would.
 const char* const KILL_AT_SWAP_STEP_VARIABLE = "JOVRA_UPDATE_KILL_AT_SWAP_STEP";
 constexpr std::chrono::milliseconds TRIAL_POLL{100};
@@ -86,16 +86,11 @@ QString SignatureFailure(const CUpdateContext& context, const QString& strUrl,
                          const QString& strPackage, CTaskRun& run) {
     HttpDownload download(context.m_downloadOptions);
     const CTaskRun::CStopHook hook(run, [&download] { download.Cancel(); });
-    QByteArray signature;
-    const HttpDownload::Result result =
-        download.Run(strUrl + SIGNATURE_SUFFIX, [&signature](QByteArrayView block) {
-            signature += block;
-            return true;
-        });
-    if (!result.Ok() || signature.isEmpty())
+    const SignatureFetch fetch = FetchSignature(download, strUrl);
+    if (fetch.eOutcome != SignatureFetch::Outcome::Fetched)
         return TEXT_UNSIGNED;
     const SignatureCheck check =
-        VerifyFileSignature(strPackage, signature, context.m_strPackageKey.toUtf8());
+        VerifyFileSignature(strPackage, fetch.text, context.m_strPackageKey.toUtf8());
     return check == SignatureCheck::Valid ? QString() : TEXT_BAD_SIGNATURE;
 }
 

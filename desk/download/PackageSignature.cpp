@@ -7,17 +7,6 @@ const QString TEXT_BAD_KEY = QStringLiteral("安装失败：软件包公钥无�
 
 } // namespace
 
-QString SignatureAddress(const QString& strPackageUrl) {
-    qsizetype nPathEnd = strPackageUrl.size();
-    for (const QChar ch : {u'?', u'#'}) {
-        const qsizetype nAt = strPackageUrl.indexOf(ch);
-        if (nAt >= 0)
-            nPathEnd = qMin(nPathEnd, nAt);
-    }
-    QString strAddress = strPackageUrl;
-    return strAddress.insert(nPathEnd, QStringLiteral(".minisig"));
-}
-
 QString SignatureFailure(SignatureCheck eCheck) {
     switch (eCheck) {
     case SignatureCheck::Valid:

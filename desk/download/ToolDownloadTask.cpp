@@ -2,6 +2,7 @@
 
 #include "common/platform/CodePage.h"
 #include "common/sign/SignatureCheck.h"
+#include "common/sign/SignatureFetch.h"
 #include "common/task/TaskRun.h"
 #include "desk/catalog/CatalogPaths.h"
 #include "desk/download/DownloadHash.h"
@@ -20,9 +21,6 @@ const QString TEXT_CANNOT_SAVE = QStringLiteral("下载失败：软件包无法�
 const QString TEXT_SERVER_STATUS = QStringLiteral("下载失败：服务器返回 %1");
 const QString TEXT_TRANSFER_FAILED = QStringLiteral("下载失败：网络连接中断");
 const QString TEXT_UNSIGNED = QStringLiteral("安装失败：软件包没有签名");
-
-// A .minisig is a few hundred bytes; anything far larger is no signature.
-constexpr qsizetype MAX_SIGNATURE_SIZE = 64 * 1024;
 
 QString DownloadFailure(const HttpDownload::Result& result) {
     switch (result.eOutcome) {
@@ -74,25 +72,23 @@ CTaskResult VerifyPackage(const CGameTool& tool, const CToolDownloadSetup& setup
                           const QString& strPackage, const QByteArray& fileHash, CTaskRun& run) {
     if (setup.m_strPackageKey.isEmpty())
         return {};
-    QByteArray signature;
     HttpDownload download(setup.m_downloadOptions);
     const CTaskRun::CStopHook hook(run, [&download] { download.Cancel(); });
-    const HttpDownload::Result result =
-        download.Run(SignatureAddress(tool.m_strUrl), [&signature](QByteArrayView block) {
-            signature += block;
-            return signature.size() <= MAX_SIGNATURE_SIZE;
-        });
+    const SignatureFetch fetch = FetchSignature(download, tool.m_strUrl);
     if (run.IsStopped())
         return CTaskResult::Cancelled();
-    if (result.eOutcome == HttpDownload::Outcome::WriteFailed)
+    switch (fetch.eOutcome) {
+    case SignatureFetch::Outcome::TooLarge:
         return CTaskResult::Failed(SignatureFailure(SignatureCheck::MalformedSignature));
-    if ((result.Ok() && signature.isEmpty()) ||
-        (result.eOutcome == HttpDownload::Outcome::HttpError && result.nStatus == 404))
+    case SignatureFetch::Outcome::Missing:
         return CTaskResult::Failed(TEXT_UNSIGNED);
-    if (!result.Ok())
-        return CTaskResult::Failed(DownloadFailure(result));
+    case SignatureFetch::Outcome::Failed:
+        return CTaskResult::Failed(DownloadFailure(fetch.result));
+    case SignatureFetch::Outcome::Fetched:
+        break;
+    }
     const QString strFailure = SignatureFailure(
-        VerifyFileSignature(strPackage, signature, setup.m_strPackageKey.toUtf8(), fileHash));
+        VerifyFileSignature(strPackage, fetch.text, setup.m_strPackageKey.toUtf8(), fileHash));
     return strFailure.isEmpty() ? CTaskResult{} : CTaskResult::Failed(strFailure);
 }
 
