@@ -6,8 +6,7 @@
 
 namespace {
 
-// Enough to ride out a slow moment of the hash without holding much of the package in memory.
-constexpr qint64 kMaxQueuedBytes = 16 << 20;
+constexpr qint64 kBlockBytes = 1 << 20;
 
 } // namespace
 
@@ -23,66 +22,74 @@ CDownloadHash::~CDownloadHash() {
 }
 
 void CDownloadHash::Restart(const QString& strFile, qint64 nHeld) {
-    Queue({CPiece::Kind::Restart, {}, strFile, nHeld});
-}
-
-void CDownloadHash::Add(QByteArrayView block) {
-    Queue({CPiece::Kind::Bytes, block.toByteArray(), {}, 0});
-}
-
-QByteArray CDownloadHash::Finish() {
-    Queue({CPiece::Kind::End, {}, {}, 0});
-    std::unique_lock lock(m_mutex);
-    m_cv.wait(lock, [this] { return m_bDone || m_bStopping; });
-    return m_hash;
-}
-
-void CDownloadHash::Queue(CPiece piece) {
+    // Opened here, before any later rename or truncation of the file by the download.
+    auto pFile = std::make_shared<QFile>(strFile);
+    if (!pFile->open(QIODevice::ReadOnly))
+        pFile.reset();
     {
-        std::unique_lock lock(m_mutex);
-        m_cv.wait(lock, [this] { return m_bStopping || m_nQueuedBytes < kMaxQueuedBytes; });
-        m_nQueuedBytes += piece.bytes.size();
-        m_pieces.push_back(std::move(piece));
+        std::lock_guard lock(m_mutex);
+        m_pFile = std::move(pFile);
+        ++m_nGeneration;
+        m_nWritten = nHeld;
     }
     m_cv.notify_all();
 }
 
+void CDownloadHash::Grow(qint64 nBytes) {
+    {
+        std::lock_guard lock(m_mutex);
+        m_nWritten += nBytes;
+    }
+    m_cv.notify_all();
+}
+
+QByteArray CDownloadHash::Finish() {
+    std::unique_lock lock(m_mutex);
+    m_bFinishing = true;
+    m_cv.notify_all();
+    m_cv.wait(lock, [this] { return m_bDone || m_bStopping; });
+    return m_hash;
+}
+
 void CDownloadHash::Work() {
     FileHash hash;
-    bool bHeldUnreadable = false;
+    QByteArray block(kBlockBytes, Qt::Uninitialized);
+    std::shared_ptr<QFile> pFile;
+    quint64 nGeneration = 0;
+    qint64 nHashed = 0;
+    bool bUnreadable = false;
+    std::unique_lock lock(m_mutex);
     for (;;) {
-        CPiece piece;
-        {
-            std::unique_lock lock(m_mutex);
-            m_cv.wait(lock, [this] { return m_bStopping || !m_pieces.empty(); });
-            if (m_bStopping)
-                return;
-            piece = std::move(m_pieces.front());
-            m_pieces.pop_front();
-            m_nQueuedBytes -= piece.bytes.size();
-        }
-        m_cv.notify_all();
-        switch (piece.eKind) {
-        case CPiece::Kind::Bytes:
-            hash.Add(piece.bytes);
-            break;
-        case CPiece::Kind::Restart: {
+        m_cv.wait(lock, [&] {
+            return m_bStopping || m_nGeneration != nGeneration ||
+                   (!bUnreadable && m_nWritten > nHashed) || m_bFinishing;
+        });
+        if (m_bStopping)
+            return;
+        if (m_nGeneration != nGeneration) {
             (void)hash.Final();
-            QFile held(piece.strFile);
-            bHeldUnreadable = piece.nHeld > 0 &&
-                              (!held.open(QIODevice::ReadOnly) || !hash.AddFrom(held, piece.nHeld));
-            break;
+            pFile = m_pFile;
+            nGeneration = m_nGeneration;
+            nHashed = 0;
+            bUnreadable = !pFile;
+            continue;
         }
-        case CPiece::Kind::End: {
-            const QByteArray result = bHeldUnreadable ? QByteArray() : hash.Final();
-            {
-                std::lock_guard lock(m_mutex);
-                m_hash = result;
-                m_bDone = true;
-            }
+        if (bUnreadable || m_nWritten == nHashed) {
+            m_hash = bUnreadable ? QByteArray() : hash.Final();
+            m_bDone = true;
             m_cv.notify_all();
             return;
         }
+        const qint64 nWanted = qMin(m_nWritten - nHashed, kBlockBytes);
+        lock.unlock();
+        // A short read means the download cut the file for a restart the next round learns of.
+        const bool bRead = pFile->read(block.data(), nWanted) == nWanted;
+        if (bRead)
+            hash.Add(QByteArrayView(block.constData(), nWanted));
+        lock.lock();
+        if (nGeneration == m_nGeneration) {
+            bUnreadable = !bRead;
+            nHashed += nWanted;
         }
     }
 }

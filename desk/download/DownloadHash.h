@@ -1,46 +1,43 @@
 #pragma once
 
 #include <QByteArray>
-#include <QByteArrayView>
 #include <QString>
 
 #include <condition_variable>
-#include <deque>
+#include <memory>
 #include <mutex>
 #include <thread>
 
+class QFile;
+
 // The FileHash of a package, taken on a thread of its own while the package downloads: checking
 // its signature afterwards then needs no second read of it, and the hashing overlaps the transfer.
+// The thread reads what was written back from the file, so the download never copies a block for
+// it nor waits for it.
 class CDownloadHash {
 public:
     CDownloadHash();
-    // Stops the thread, whatever is still queued.
+    // Stops the thread, whatever is still to be hashed.
     ~CDownloadHash();
     CDownloadHash(const CDownloadHash&) = delete;
     CDownloadHash& operator=(const CDownloadHash&) = delete;
 
-    // Starts over, from the first nHeld bytes of strFile that an earlier download kept.
+    // Starts over on strFile, whose first nHeld bytes an earlier download kept.
     void Restart(const QString& strFile, qint64 nHeld);
-    // Copies the block; waits while much is still to be hashed.
-    void Add(QByteArrayView block);
-    // Once everything is hashed: the hash, empty when the held bytes could not be read. Once.
+    // nBytes more were written to the file.
+    void Grow(qint64 nBytes);
+    // Once everything written is hashed: the hash, empty when the file could not be read. Once.
     QByteArray Finish();
 
 private:
-    struct CPiece {
-        enum class Kind { Bytes, Restart, End } eKind = Kind::Bytes;
-        QByteArray bytes;
-        QString strFile;
-        qint64 nHeld = 0;
-    };
-
-    void Queue(CPiece piece);
     void Work();
 
     std::mutex m_mutex;
     std::condition_variable m_cv;
-    std::deque<CPiece> m_pieces;
-    qint64 m_nQueuedBytes = 0;
+    std::shared_ptr<QFile> m_pFile;
+    quint64 m_nGeneration = 0; // counts the Restart calls
+    qint64 m_nWritten = 0;
+    bool m_bFinishing = false;
     bool m_bStopping = false;
     bool m_bDone = false;
     QByteArray m_hash;

@@ -59,7 +59,7 @@ CTaskResult DownloadPackage(const CGameTool& tool, const CToolDownloadSetup& set
         },
         [pHash](QByteArrayView block) {
             if (pHash)
-                pHash->Add(block);
+                pHash->Grow(block.size());
         });
     if (run.IsStopped())
         return CTaskResult::Cancelled();
