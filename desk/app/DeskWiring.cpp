@@ -39,7 +39,7 @@ CJovraDlgContext DeskContext(const QString& strAppDir, UserPrompts& prompts) {
                                     QWidget* pOwner, const CGameTool& tool) {
         // The window deletes itself once closed.
         auto* pDialog = new CDownToolDlg(pOwner, prompts, strAppDir, settings.m_strCodePage,
-                                         settings.m_strPackageKey);
+                                         settings.m_strPackageKey, settings.m_strWineProgram);
         if (auto* pMainDlg = qobject_cast<CJovraDlg*>(pOwner))
             QObject::connect(pDialog, &CDownToolDlg::ToolInstalled, pMainDlg,
                              &CJovraDlg::OnToolInstalled);

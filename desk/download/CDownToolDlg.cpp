@@ -31,10 +31,11 @@ const QString TEXT_WORKER_FAILED = QStringLiteral("下载失败：无法开始�
 } // namespace
 
 CDownToolDlg::CDownToolDlg(QWidget* pOwner, UserPrompts& prompts, const QString& strAppDir,
-                           const QString& strCodePage, const QString& strPackageKey)
+                           const QString& strCodePage, const QString& strPackageKey,
+                           const QString& strWineProgram)
     : QDialog(pOwner), m_prompts(prompts), m_strAppDir(strAppDir), m_strCodePage(strCodePage),
-      m_strPackageKey(strPackageKey), m_imgBackground(LoadPngResource(BACKGROUND_PNG)),
-      m_pCancel(new PngButton(this)) {
+      m_strPackageKey(strPackageKey), m_strWineProgram(strWineProgram),
+      m_imgBackground(LoadPngResource(BACKGROUND_PNG)), m_pCancel(new PngButton(this)) {
     setAttribute(Qt::WA_DeleteOnClose);
     // The paint handler covers the whole window.
     setAttribute(Qt::WA_OpaquePaintEvent);
@@ -102,6 +103,7 @@ void CDownToolDlg::StartDownload(const CGameTool& tool) {
     setup.m_strAppDir = m_strAppDir;
     setup.m_strCodePage = m_strCodePage;
     setup.m_strPackageKey = m_strPackageKey;
+    setup.m_launch = {m_strAppDir, m_strWineProgram};
     setup.m_pPrompts = &m_prompts;
     setup.m_pWindow = this;
     m_pTask = std::make_shared<CToolDownloadTask>(tool, std::move(setup));

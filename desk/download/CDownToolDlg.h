@@ -25,10 +25,11 @@ class CDownToolDlg : public QDialog {
     Q_OBJECT
 
 public:
-    // strAppDir is the program directory, ending with "/"; strCodePage and strPackageKey those of
-    // jovra.ini.
+    // strAppDir is the program directory, ending with "/"; strCodePage, strPackageKey and
+    // strWineProgram those of jovra.ini.
     CDownToolDlg(QWidget* pOwner, UserPrompts& prompts, const QString& strAppDir,
-                 const QString& strCodePage, const QString& strPackageKey);
+                 const QString& strCodePage, const QString& strPackageKey,
+                 const QString& strWineProgram = QString());
     // Cancels the download, whoever else still holds its task.
     ~CDownToolDlg() override;
 
@@ -57,6 +58,7 @@ private:
     const QString m_strAppDir;
     const QString m_strCodePage;
     const QString m_strPackageKey;
+    const QString m_strWineProgram;
     const QImage m_imgBackground;
     QLabel* m_pTitle;
     QLabel* m_pSpeed;

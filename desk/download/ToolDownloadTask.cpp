@@ -1,15 +1,16 @@
 #include "desk/download/ToolDownloadTask.h"
 
 #include "common/platform/CodePage.h"
+#include "common/platform/UiThread.h"
 #include "common/sign/SignatureCheck.h"
 #include "common/sign/SignatureFetch.h"
 #include "common/task/TaskRun.h"
 #include "desk/catalog/CatalogPaths.h"
 #include "desk/download/DownloadHash.h"
-#include "desk/download/LaunchProgram.h"
 #include "desk/download/PackageSignature.h"
 #include "desk/download/ToolInstall.h"
 #include "desk/download/ToolProgram.h"
+#include "desk/launch/ProgramLaunch.h"
 
 #include <QDir>
 
@@ -21,6 +22,7 @@ const QString TEXT_CANNOT_SAVE = QStringLiteral("下载失败：软件包无法�
 const QString TEXT_SERVER_STATUS = QStringLiteral("下载失败：服务器返回 %1");
 const QString TEXT_TRANSFER_FAILED = QStringLiteral("下载失败：网络连接中断");
 const QString TEXT_UNSIGNED = QStringLiteral("安装失败：软件包没有签名");
+const QString TEXT_CANNOT_RUN = QStringLiteral("程序无法运行，请检查文件是否完整");
 
 QString DownloadFailure(const HttpDownload::Result& result) {
     switch (result.eOutcome) {
@@ -108,7 +110,10 @@ CTaskResult InstallPackage(const CGameTool& tool, const CToolDownloadSetup& setu
         MakeOwnerExecutable(strToolFolder, strProgram);
     run.Send(
         [tool](CTask& task) { emit static_cast<CToolDownloadTask&>(task).ToolInstalled(tool); });
-    LaunchProgram(strProgram, *setup.m_pPrompts, setup.m_pWindow);
+    RunOnUiThread([&] {
+        LaunchProgram(setup.m_launch, strProgram, setup.m_pPrompts, setup.m_pWindow.data(),
+                      TEXT_CANNOT_RUN);
+    });
     return {};
 }
 

@@ -3,6 +3,7 @@
 #include "common/net/HttpDownload.h"
 #include "common/task/Task.h"
 #include "desk/catalog/CGameTool.h"
+#include "desk/launch/ProgramLaunch.h"
 
 #include <QPointer>
 #include <QString>
@@ -18,6 +19,8 @@ struct CToolDownloadSetup {
     // The publisher's minisign public key line; empty: packages install unsigned and no
     // signature is asked for.
     QString m_strPackageKey;
+    // How the tool's program starts once installed.
+    CProgramLaunch m_launch;
 };
 
 // One tool download: the package into ToolDownload/<id>.zip (resuming what an interrupted one

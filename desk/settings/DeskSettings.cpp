@@ -53,6 +53,7 @@ CDeskSettings LoadDeskSettings(const QString& strAppDir) {
     reader.Text(strWeb, QStringLiteral("forum"), settings.m_strForumHost);
     reader.Text(QStringLiteral("security"), QStringLiteral("package_key"),
                 settings.m_strPackageKey);
+    reader.Text(QStringLiteral("wine"), QStringLiteral("program"), settings.m_strWineProgram);
 
     QString strCodePage;
     reader.Text(QStringLiteral("text"), QStringLiteral("codepage"), strCodePage);

@@ -19,6 +19,8 @@ struct CDeskSettings {
     // The publisher's minisign public key line; empty: packages are installed unsigned. A key that
     // does not parse must refuse every package, never turn verification off.
     QString m_strPackageKey;
+    // The Wine program that runs Windows programs; empty: "wine" on the PATH.
+    QString m_strWineProgram;
 
     bool operator==(const CDeskSettings&) const = default;
 };

@@ -177,6 +177,8 @@ private:
     bool RunTool(const CGameTool& tool);
     // False when the game did not start and the run ends there.
     bool LaunchGame(const CGameTool& entry, int nViewKind);
+    // strFailure, when not empty, tells the user that the program could not start.
+    bool StartEntryProgram(const QString& strPath, const QString& strFailure);
 
     UserPrompts* m_pPrompts;
     const CDeskSettings m_settings;

@@ -2,7 +2,6 @@
 // an entry or store a program path on to the catalog's entry service.
 #include "desk/shell/JovraDlg.h"
 
-#include "common/platform/ProgramStart.h"
 #include "common/platform/ShellOpen.h"
 #include "common/platform/UserPrompts.h"
 #include "desk/catalog/CCatalog.h"
@@ -12,6 +11,7 @@
 #include "desk/catalog/view/ProgramPathPrompt.h"
 #include "desk/catalog/view/TileShape.h"
 #include "desk/download/ToolProgram.h"
+#include "desk/launch/ProgramLaunch.h"
 #include "desk/settings/UserConfig.h"
 
 namespace {
@@ -19,7 +19,6 @@ namespace {
 // Read length, terminator included.
 constexpr int AUTOMIN_READ_SIZE = 40;
 const QString CANNOT_RUN_TEXT = QStringLiteral("程序无法运行，请检查目录设置是否正确!");
-const QString MESSAGE_CAPTION = QStringLiteral("Jovra_desk");
 
 void OpenWebEntry(const QString& strAddress) {
     if (IsWebAddress(strAddress))
@@ -93,7 +92,7 @@ bool CJovraDlg::OpenEntryPopup(const CGameTool& entry) {
 bool CJovraDlg::LaunchGame(const CGameTool& entry, int nViewKind) {
     QString strPath = m_entries.ProgramPath(entry);
     if (!strPath.isEmpty()) {
-        StartProgram(strPath);
+        StartEntryProgram(strPath, QString());
         return true;
     }
     const QString strChosen = AskProgramPath(this, m_pPrompts);
@@ -103,13 +102,7 @@ bool CJovraDlg::LaunchGame(const CGameTool& entry, int nViewKind) {
     strPath = m_entries.ProgramPath(entry);
     if (strPath.isEmpty())
         return false;
-    if (!StartProgram(strPath)) {
-        if (m_pPrompts)
-            m_pPrompts->ShowMessageBox(this, CANNOT_RUN_TEXT, MESSAGE_CAPTION,
-                                       {PromptButtons::Ok, PromptIcon::None});
-        return false;
-    }
-    return true;
+    return StartEntryProgram(strPath, CANNOT_RUN_TEXT);
 }
 
 bool CJovraDlg::RunTool(const CGameTool& tool) {
@@ -119,13 +112,18 @@ bool CJovraDlg::RunTool(const CGameTool& tool) {
             ToolProgramPath(ToolFolderPath(m_strAppDir, tool.m_nId), tool.m_strExeName);
         if (strProgram.isEmpty())
             return false;
-        StartProgram(strProgram);
+        StartEntryProgram(strProgram, QString());
         return true;
     }
     if (tool.m_strUrl.isEmpty() || !m_fnStartDownload)
         return false;
     m_fnStartDownload(this, tool);
     return true;
+}
+
+bool CJovraDlg::StartEntryProgram(const QString& strPath, const QString& strFailure) {
+    return LaunchProgram({m_strAppDir, m_settings.m_strWineProgram}, strPath, m_pPrompts, this,
+                         strFailure);
 }
 
 void CJovraDlg::OnToolInstalled(const CGameTool& tool) {

@@ -5,7 +5,7 @@
 QString AskProgramPath(QWidget* pParent, UserPrompts* pPrompts) {
     if (!pPrompts)
         return {};
-    // Programs here carry no suffix, so every file may be the game.
-    return pPrompts->AskOpenFileName(pParent, QString(), QString(),
-                                     QStringLiteral("可执行文件 (*)"));
+    // Windows games come first; a program for this system carries no suffix, so any file may be
+    // the game.
+    return pPrompts->AskOpenFileName(pParent, QString(), QString(), PROGRAM_PATH_FILTER);
 }

@@ -1,7 +1,4 @@
 #include "desk/download/ToolProgram.h"
-#include "desk/download/LaunchProgram.h"
-
-#include "tests/support/ScriptedUserPrompts.h"
 
 #include <QDir>
 #include <QFile>
@@ -78,20 +75,6 @@ TEST_F(ToolFolderTest, OnlyARegularFileInsideTheFolderBecomesExecutable) {
     ASSERT_TRUE(QDir().mkpath(m_strFolder + QStringLiteral("0")));
     ASSERT_TRUE(Write(m_strFolder + QStringLiteral("0/run.sh")));
     EXPECT_FALSE(MakeOwnerExecutable(m_strFolder, m_strFolder + QStringLiteral("0/run.sh")));
-}
-
-TEST_F(ToolFolderTest, WhatCannotBeStartedIsToldInAMessageBox) {
-    for (const QString& strPath :
-         {m_strFolder + QStringLiteral("/missing.sh"), m_strFolder + QStringLiteral("/bin"),
-          m_strFolder + QStringLiteral("/run.sh"), QString()}) {
-        ScriptedUserPrompts prompts;
-        EXPECT_FALSE(LaunchProgram(strPath, prompts)) << strPath.toStdString();
-        const ScriptedUserPrompts::CMessagePrompt expected{
-            QStringLiteral("程序无法运行，请检查文件是否完整"),
-            QStringLiteral("Jovra_desk"),
-            {PromptButtons::Ok, PromptIcon::None}};
-        EXPECT_EQ(prompts.MessagePrompts(), QList{expected}) << strPath.toStdString();
-    }
 }
 
 } // namespace

@@ -31,6 +31,7 @@ TEST_F(DeskSettingsTest, WithoutTheFileEverySettingPointsAtTheLocalServer) {
     EXPECT_EQ(settings.m_strForumHost, u"http://127.0.0.1:8130");
     EXPECT_EQ(settings.m_strCodePage, u"GBK");
     EXPECT_EQ(settings.m_strPackageKey, QString());
+    EXPECT_EQ(settings.m_strWineProgram, QString());
 }
 
 TEST_F(DeskSettingsTest, EveryKeyOverridesItsDefault) {
@@ -47,7 +48,9 @@ TEST_F(DeskSettingsTest, EveryKeyOverridesItsDefault) {
                                         "[text]\n"
                                         "codepage=UTF-8\n"
                                         "[Security]\n"
-                                        "package_key = RWRqce+kM3zN8DYo5iMSzpNyH+8X\n");
+                                        "package_key = RWRqce+kM3zN8DYo5iMSzpNyH+8X\n"
+                                        "[wine]\n"
+                                        "program=/opt/wine/bin/wine\n");
     EXPECT_EQ(settings.m_strServerAddress, u"games.example.net");
     EXPECT_EQ(settings.m_nServerPort, 4000);
     EXPECT_EQ(settings.m_nConnectTimeout, 3);
@@ -58,6 +61,7 @@ TEST_F(DeskSettingsTest, EveryKeyOverridesItsDefault) {
     EXPECT_EQ(settings.m_strForumHost, u"https://bbs.example.net");
     EXPECT_EQ(settings.m_strCodePage, u"UTF-8");
     EXPECT_EQ(settings.m_strPackageKey, u"RWRqce+kM3zN8DYo5iMSzpNyH+8X");
+    EXPECT_EQ(settings.m_strWineProgram, u"/opt/wine/bin/wine");
 }
 
 TEST_F(DeskSettingsTest, InvalidValuesTakeTheirDefaults) {

@@ -153,7 +153,8 @@ TEST_F(ShowBoxTest, ChosenProgramPathIsRequestedWithTheEntry) {
     pTile->OnCommand(1244);
     EXPECT_EQ(m_requests, QStringList({QStringLiteral("path 123411 /games/g 1234/start")}));
     ASSERT_EQ(m_prompts.FilePrompts().size(), 2);
-    EXPECT_EQ(m_prompts.FilePrompts()[0].strFilter, QStringLiteral("可执行文件 (*)"));
+    EXPECT_EQ(m_prompts.FilePrompts()[0].strFilter,
+              QStringLiteral("Windows 程序 (*.exe *.EXE);;可执行文件 (*)"));
 }
 
 TEST_F(ShowBoxTest, IntroPageIsOnTheDownloadHostWithTheEntryId) {

@@ -1,0 +1,72 @@
+#include "desk/launch/ProgramLaunch.h"
+
+#include "common/platform/ProgramStart.h"
+#include "common/platform/UserPrompts.h"
+#include "common/platform/WindowsProgram.h"
+#include "desk/launch/WinePrefixPreparation.h"
+
+#include <QFileInfo>
+#include <QPointer>
+
+namespace {
+
+const QString TEXT_NO_WINE =
+    QStringLiteral("需要安装 Wine 才能运行 Windows 程序。请先安装 Wine（Debian 上："
+                   "sudo apt install wine），或在 jovra.ini 的 [wine] 中用 program= 指定它。");
+const QString TEXT_PREFIX_FAILED =
+    QStringLiteral("Wine 环境准备失败，无法运行 Windows 程序，详情见程序目录中的 wine.log。");
+const QString MESSAGE_CAPTION = QStringLiteral("Jovra_desk");
+
+void Tell(UserPrompts* pPrompts, QObject* pParent, const QString& strText) {
+    if (pPrompts && !strText.isEmpty())
+        pPrompts->ShowMessageBox(pParent, strText, MESSAGE_CAPTION,
+                                 {PromptButtons::Ok, PromptIcon::None});
+}
+
+} // namespace
+
+QString InstallationWinePrefix(const QString& strAppDir) {
+    return strAppDir + QStringLiteral("WinePrefix");
+}
+
+QString WineLogFile(const QString& strAppDir) {
+    return strAppDir + QStringLiteral("wine.log");
+}
+
+bool LaunchProgram(const CProgramLaunch& launch, const QString& strPath, UserPrompts* pPrompts,
+                   QObject* pParent, const QString& strFailure) {
+    if (!IsWindowsProgram(strPath)) {
+        if (StartProgram(strPath))
+            return true;
+        Tell(pPrompts, pParent, strFailure);
+        return false;
+    }
+    if (!QFileInfo(strPath).isFile()) {
+        Tell(pPrompts, pParent, strFailure);
+        return false;
+    }
+    WineRun run;
+    run.strWine = FindWine(launch.m_strWine);
+    if (run.strWine.isEmpty()) {
+        Tell(pPrompts, pParent, TEXT_NO_WINE);
+        return false;
+    }
+    run.strPrefix = EnclosingWinePrefix(strPath);
+    if (run.strPrefix.isEmpty())
+        run.strPrefix = InstallationWinePrefix(launch.m_strAppDir);
+    run.strLogFile = WineLogFile(launch.m_strAppDir);
+
+    const auto Start = [=, pParent = QPointer<QObject>(pParent)](bool bPrefixReady) {
+        if (!bPrefixReady)
+            Tell(pPrompts, pParent, TEXT_PREFIX_FAILED);
+        else if (!StartWindowsProgram(run, strPath))
+            Tell(pPrompts, pParent, strFailure);
+        else
+            return true;
+        return false;
+    };
+    if (IsWinePrefixReady(run.strPrefix))
+        return Start(true);
+    CWinePrefixPreparation::For(run)->WhenDone(Start);
+    return true;
+}

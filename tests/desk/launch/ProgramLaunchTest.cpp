@@ -1,0 +1,194 @@
+#include "desk/launch/ProgramLaunch.h"
+
+#include "common/platform/WindowsProgram.h"
+#include "desk/launch/WineSplash.h"
+#include "tests/support/ScopedEnvironment.h"
+#include "tests/support/ScriptedUserPrompts.h"
+#include "tests/support/WineFixture.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QUuid>
+
+#include <gtest/gtest.h>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+constexpr int kWaitMs = 60000;
+// Wine's first start in a new prefix.
+constexpr int kPrepareWaitMs = 240000;
+
+const QString TEXT_FAILURE = u"程序无法运行，请检查文件是否完整"_s;
+
+bool WriteFile(const QString& strPath, const QByteArray& bytes,
+               QFileDevice::Permissions extra = {}) {
+    QDir().mkpath(QFileInfo(strPath).path());
+    QFile file(strPath);
+    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size() &&
+           file.setPermissions(file.permissions() | extra);
+}
+
+QList<CWineSplash*> VisibleSplashes() {
+    QList<CWineSplash*> splashes;
+    for (QWidget* pWidget : QApplication::topLevelWidgets()) {
+        if (auto* pSplash = qobject_cast<CWineSplash*>(pWidget); pSplash && pSplash->isVisible())
+            splashes << pSplash;
+    }
+    return splashes;
+}
+
+class ProgramLaunchTest : public ::testing::Test {
+protected:
+    // The marker program copied to strPath.
+    static bool PlaceMarker(const QString& strPath) {
+        QDir().mkpath(QFileInfo(strPath).path());
+        return QFile::copy(WineMarkerProgram(), strPath);
+    }
+
+    bool Launch(const QString& strPath, const QString& strWine = QString(),
+                const QString& strFailure = TEXT_FAILURE) {
+        return LaunchProgram({m_strAppDir, strWine}, strPath, &m_prompts, nullptr, strFailure);
+    }
+
+    QStringList MessageTexts() const {
+        QStringList texts;
+        for (const auto& prompt : m_prompts.MessagePrompts())
+            texts << prompt.strText;
+        return texts;
+    }
+
+    QTemporaryDir m_dir;
+    const QString m_strAppDir = m_dir.path() + u'/';
+    ScriptedUserPrompts m_prompts;
+};
+
+TEST_F(ProgramLaunchTest, WhatCannotBeStartedIsToldWithTheCallersText) {
+    ASSERT_TRUE(WriteFile(m_strAppDir + u"tool/run.sh"_s, "#!/bin/sh\n")); // not executable
+    const QString cases[] = {m_strAppDir + u"tool/missing.sh"_s, m_strAppDir + u"tool"_s,
+                             m_strAppDir + u"tool/run.sh"_s, QString(),
+                             m_strAppDir + u"tool/missing.exe"_s};
+    for (const QString& strPath : cases) {
+        ScriptedUserPrompts prompts;
+        EXPECT_FALSE(LaunchProgram({m_strAppDir, {}}, strPath, &prompts, nullptr, TEXT_FAILURE))
+            << strPath.toStdString();
+        const ScriptedUserPrompts::CMessagePrompt expected{
+            TEXT_FAILURE, u"Jovra_desk"_s, {PromptButtons::Ok, PromptIcon::None}};
+        EXPECT_EQ(prompts.MessagePrompts(), QList{expected}) << strPath.toStdString();
+        // Where the caller keeps a failure quiet, nothing shows.
+        EXPECT_FALSE(LaunchProgram({m_strAppDir, {}}, strPath, &prompts, nullptr, QString()));
+        EXPECT_EQ(prompts.MessagePrompts().size(), 1);
+    }
+    EXPECT_FALSE(QFileInfo::exists(InstallationWinePrefix(m_strAppDir)));
+}
+
+TEST_F(ProgramLaunchTest, WithoutWineAWindowsProgramSaysWhatIsMissingAndNothingStarts) {
+    const QString strGame = m_strAppDir + u"games/Game.EXE"_s;
+    ASSERT_TRUE(PlaceMarker(strGame));
+    QTemporaryDir emptyPath;
+    const CScopedEnvironment path("PATH", emptyPath.path());
+    for (const QString& strWine : {QString(), u"/nonexistent/wine"_s}) {
+        EXPECT_FALSE(Launch(strGame, strWine));
+        // Quiet callers too: a missing Wine is no failure of the program.
+        EXPECT_FALSE(Launch(strGame, strWine, QString()));
+    }
+    ASSERT_EQ(MessageTexts().size(), 4);
+    for (const QString& strText : MessageTexts()) {
+        EXPECT_TRUE(strText.startsWith(u"需要安装 Wine 才能运行 Windows 程序"_s))
+            << strText.toStdString();
+        EXPECT_NE(strText, TEXT_FAILURE);
+    }
+    QTest::qWait(500);
+    EXPECT_FALSE(QFileInfo::exists(m_strAppDir + u"games/ran.txt"_s));
+    EXPECT_FALSE(QFileInfo::exists(InstallationWinePrefix(m_strAppDir)));
+    EXPECT_TRUE(VisibleSplashes().isEmpty());
+}
+
+TEST_F(ProgramLaunchTest, GameInsideAPrefixRunsThereInItsOwnFolder) {
+    const QString strPrefix = SharedWinePrefix();
+    ASSERT_FALSE(strPrefix.isEmpty());
+    const QString strFolder =
+        strPrefix + u"/drive_c/Games/"_s + QUuid::createUuid().toString(QUuid::WithoutBraces);
+    ASSERT_TRUE(PlaceMarker(strFolder + u"/Game.EXE"_s));
+    EXPECT_TRUE(Launch(strFolder + u"/Game.EXE"_s));
+    EXPECT_EQ(WaitForMarkerRuns(strFolder, kWaitMs), QStringList{u"ran in "_s + strPrefix});
+    EXPECT_TRUE(MessageTexts().isEmpty());
+    EXPECT_TRUE(VisibleSplashes().isEmpty());
+    EXPECT_FALSE(QFileInfo::exists(InstallationWinePrefix(m_strAppDir)));
+    // Wine's output goes to the installation's log.
+    EXPECT_TRUE(QFileInfo::exists(WineLogFile(m_strAppDir)));
+    QDir(strFolder).removeRecursively();
+}
+
+TEST_F(ProgramLaunchTest, ToolsRunInTheInstallationsPrefixThroughTheConfiguredWine) {
+    const QString strShared = SharedWinePrefix();
+    ASSERT_FALSE(strShared.isEmpty());
+    ASSERT_TRUE(QFile::link(strShared, InstallationWinePrefix(m_strAppDir)));
+    // jovra.ini names a Wine of its own: here one that notes its arguments.
+    const QString strWine = m_strAppDir + u"bin/my-wine"_s;
+    ASSERT_TRUE(WriteFile(strWine,
+                          "#!/bin/sh\nprintf '%s\\n' \"$*\" >> \"$(dirname \"$0\")/args.txt\"\nexec '" +
+                              FindWine(QString()).toUtf8() + "' \"$@\"\n",
+                          QFileDevice::ExeOwner));
+    const QString strTool = m_strAppDir + u"LocalGameTool/5"_s;
+    ASSERT_TRUE(PlaceMarker(strTool + u"/bin/tool.exe"_s));
+    ASSERT_TRUE(WriteFile(strTool + u"/Run Me.BAT"_s, "@echo off\r\necho batch>> batch.txt\r\n"));
+
+    EXPECT_TRUE(Launch(strTool + u"/bin/tool.exe"_s, strWine));
+    EXPECT_EQ(WaitForMarkerRuns(strTool + u"/bin"_s, kWaitMs),
+              QStringList{u"ran in "_s + InstallationWinePrefix(m_strAppDir)});
+    EXPECT_TRUE(Launch(strTool + u"/Run Me.BAT"_s, strWine));
+    const QString strBatch = strTool + u"/batch.txt"_s;
+    ASSERT_TRUE(QTest::qWaitFor([&] { return QFileInfo(strBatch).size() > 0; }, kWaitMs));
+    QFile batch(strBatch);
+    ASSERT_TRUE(batch.open(QIODevice::ReadOnly));
+    EXPECT_EQ(batch.readAll().trimmed(), "batch");
+    QFile args(m_strAppDir + u"bin/args.txt"_s);
+    ASSERT_TRUE(args.open(QIODevice::ReadOnly));
+    EXPECT_EQ(
+        QString::fromUtf8(args.readAll()).split(u'\n', Qt::SkipEmptyParts),
+        (QStringList{strTool + u"/bin/tool.exe"_s,
+                     u"cmd /c Z:"_s + QString(strTool).replace(u'/', u'\\') + u"\\Run Me.BAT"_s}));
+    EXPECT_TRUE(MessageTexts().isEmpty());
+}
+
+TEST_F(ProgramLaunchTest, WineThatCannotPrepareThePrefixIsReportedAndNothingStarts) {
+    const QString strWine = m_strAppDir + u"bin/broken-wine"_s;
+    ASSERT_TRUE(WriteFile(strWine, "#!/bin/sh\nexit 3\n", QFileDevice::ExeOwner));
+    const QString strTool = m_strAppDir + u"LocalGameTool/6/tool.exe"_s;
+    ASSERT_TRUE(PlaceMarker(strTool));
+    EXPECT_TRUE(Launch(strTool, strWine));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !MessageTexts().isEmpty(); }, kWaitMs));
+    EXPECT_TRUE(MessageTexts().constFirst().startsWith(u"Wine 环境准备失败"_s));
+    EXPECT_EQ(MessageTexts().size(), 1);
+    EXPECT_TRUE(VisibleSplashes().isEmpty());
+    EXPECT_FALSE(QFileInfo::exists(m_strAppDir + u"LocalGameTool/6/ran.txt"_s));
+}
+
+// The one test that pays for Wine's first start in a new prefix.
+TEST_F(ProgramLaunchTest, FirstWindowsProgramWaitsBehindASplashWhileWinePreparesThePrefix) {
+    const QString strTool = m_strAppDir + u"LocalGameTool/7"_s;
+    ASSERT_TRUE(PlaceMarker(strTool + u"/tool.exe"_s));
+    EXPECT_TRUE(Launch(strTool + u"/tool.exe"_s));
+    EXPECT_EQ(VisibleSplashes().size(), 1);
+    // A second start meanwhile waits for the same preparation.
+    EXPECT_TRUE(Launch(strTool + u"/tool.exe"_s));
+    EXPECT_EQ(VisibleSplashes().size(), 1);
+    EXPECT_FALSE(QFileInfo::exists(strTool + u"/ran.txt"_s));
+
+    ASSERT_TRUE(QTest::qWaitFor([] { return VisibleSplashes().isEmpty(); }, kPrepareWaitMs));
+    const QString strRan = u"ran in "_s + InstallationWinePrefix(m_strAppDir);
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            return WaitForMarkerRuns(strTool, 0) == QStringList{strRan, strRan};
+        },
+        kWaitMs));
+    EXPECT_TRUE(MessageTexts().isEmpty());
+    EXPECT_TRUE(QFileInfo::exists(InstallationWinePrefix(m_strAppDir) + u"/drive_c"_s));
+}
+
+} // namespace
