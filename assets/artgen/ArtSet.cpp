@@ -13,17 +13,26 @@
 
 using namespace Qt::Literals::StringLiterals;
 
+// "<id>.png", or "<id>@2x.png" for the high-DPI set, where Qt looks for it.
 static ArtFile Skin(int nId, QImage image) {
-    return {u"desk/resources/png/%1.png"_s.arg(nId), std::move(image)};
+    const QString strSuffix = image.devicePixelRatio() == 1 ? QString() : u"@2x"_s;
+    return {u"desk/resources/png/%1%2.png"_s.arg(nId).arg(strSuffix), std::move(image)};
 }
 
 static ArtFile Installed(const QString& strName, QImage image) {
     return {u"assets/installed/"_s + strName, std::move(image)};
 }
 
-QList<ArtFile> BuildArtSet() {
+// The application's icon in the desktop's icon theme, at the sizes menus and launchers ask for.
+static QList<ArtFile> ThemeIcons() {
+    QList<ArtFile> files;
+    for (const int nSize : {16, 24, 32, 48, 64, 128, 256})
+        files.append({u"package/icons/%1x%1/apps/jovra.png"_s.arg(nSize), AppIcon(nSize)});
+    return files;
+}
+
+static QList<ArtFile> SkinSet() {
     const QColor cancelBase(112, 130, 146);
-    const QImage busyBackground = BusyBackground();
     return {
         Skin(128, UpdaterIcon(64)),
         Skin(129, MainWindowBackground()),
@@ -55,12 +64,25 @@ QList<ArtFile> BuildArtSet() {
         Skin(174, CaptionMarker()),
         Skin(175, TextButtonStrip(QSize(68, 17), u"一键删除"_s, ArtColor::Danger, 12)),
         Skin(178, TitleButtonStrip(ETitleGlyph::Help)),
+    };
+}
+
+QList<ArtFile> BuildArtSet() {
+    QList<ArtFile> files = SkinSet();
+    {
+        const ArtScale twice(2);
+        files += SkinSet();
+    }
+    files += ThemeIcons();
+    const QImage busyBackground = BusyBackground();
+    files += {
         Installed(u"ToolIcon/defaultC.png"_s, DefaultLinkIcon()),
         Installed(u"ToolIcon/defaultD.png"_s, DefaultProgramIcon()),
         Installed(u"ToolIcon/defaultE.png"_s, DefaultDownloadIcon()),
         Installed(u"waitbg.jpg"_s, busyBackground),
         Installed(u"waiticon.jpg"_s, BusySpinner(busyBackground)),
     };
+    return files;
 }
 
 static bool WriteOne(const QString& strPath, const QImage& image, QString& strError) {

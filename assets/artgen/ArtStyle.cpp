@@ -5,8 +5,20 @@
 
 using namespace Qt::Literals::StringLiterals;
 
+static int s_nCanvasScale = 1;
+
+ArtScale::ArtScale(int nScale) : m_nPrevious(s_nCanvasScale) {
+    s_nCanvasScale = nScale;
+}
+
+ArtScale::~ArtScale() {
+    s_nCanvasScale = m_nPrevious;
+}
+
 QImage NewCanvas(int nWidth, int nHeight) {
-    QImage image(nWidth, nHeight, QImage::Format_ARGB32_Premultiplied);
+    QImage image(nWidth * s_nCanvasScale, nHeight * s_nCanvasScale,
+                 QImage::Format_ARGB32_Premultiplied);
+    image.setDevicePixelRatio(s_nCanvasScale);
     image.fill(Qt::transparent);
     return image;
 }

@@ -27,7 +27,20 @@ struct ArtColor {
     static inline const QColor Disabled{112, 124, 134};
 };
 
-// A transparent canvas, painted in premultiplied ARGB.
+// While one lives, canvases have this many device pixels per logical pixel: the high-DPI set is
+// the same drawing in the same logical coordinates, only finer.
+class ArtScale {
+public:
+    explicit ArtScale(int nScale);
+    ~ArtScale();
+    ArtScale(const ArtScale&) = delete;
+    ArtScale& operator=(const ArtScale&) = delete;
+
+private:
+    int m_nPrevious;
+};
+
+// A transparent canvas of this logical size at the current scale, painted in premultiplied ARGB.
 QImage NewCanvas(int nWidth, int nHeight);
 
 // Antialiased painter for shapes; text uses the font's own hinting.

@@ -1,6 +1,7 @@
 #include "desk/skin/PngButton.h"
 
 #include "desk/skin/ButtonFrame.h"
+#include "desk/skin/PngResource.h"
 
 #include <QMouseEvent>
 #include <QPainter>
@@ -11,8 +12,10 @@ constexpr int kHoverDelayMs = 1;
 
 void SetButtonImage(const QImage& image, PngButton& button) {
     button.m_imgStrip = image;
-    button.m_nImageWidth = image.width();
-    button.m_nImageHeight = image.height();
+    // Layout and hit areas are in logical pixels, also for a picture drawn at twice the size.
+    const QSize size = image.deviceIndependentSize().toSize();
+    button.m_nImageWidth = size.width();
+    button.m_nImageHeight = size.height();
     button.m_nFrameWidth = button.m_nImageWidth / 4;
     button.m_rcPlace =
         QRect(button.geometry().topLeft(), QSize(button.m_nFrameWidth, button.m_nImageHeight));
@@ -29,7 +32,8 @@ void PngButton::paintEvent(QPaintEvent*) {
     const int nFrame = ChooseButtonFrame(isDown(), m_bHover, m_bToggle, m_bSelected);
     const QRect rcSource(nFrame * m_nFrameWidth, 0, m_nFrameWidth, m_nImageHeight);
     QPainter painter(this);
-    painter.drawImage(QRect(0, 0, m_nFrameWidth, m_nImageHeight), m_imgStrip, rcSource);
+    painter.drawImage(QRect(0, 0, m_nFrameWidth, m_nImageHeight), m_imgStrip,
+                      PixelRect(m_imgStrip, rcSource));
 }
 
 void PngButton::mouseMoveEvent(QMouseEvent* pEvent) {

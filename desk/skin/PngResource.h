@@ -1,7 +1,13 @@
 #pragma once
 
 #include <QImage>
+#include <QRect>
 
 // A numbered PNG of the programs' compiled-in skin (":/png/<id>.png"); a null image when there is
-// none.
+// none. On a screen with a device pixel ratio above 1 it is the picture drawn at twice the size
+// (":/png/<id>@2x.png"), whose device pixel ratio of 2 keeps its logical size.
 QImage LoadPngResource(int nId);
+
+// The rectangle of the picture's own pixels that shows this rectangle of its logical pixels, for
+// drawing a part of a picture that may be the one at twice the size.
+QRect PixelRect(const QImage& image, const QRect& rcLogical);

@@ -2,6 +2,7 @@
 
 #include <QDirIterator>
 #include <QFile>
+#include <QImage>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -35,9 +36,19 @@ TEST(ArtGenerator, WritesTheCompleteSetDeterministically) {
                             u"assets/installed/ToolIcon/defaultE.png"_s,
                             u"assets/installed/waitbg.jpg"_s, u"assets/installed/waiticon.jpg"_s};
     for (const SkinPicture& pic : kSkinPictures)
-        expected.append(u"desk/resources/png/%1.png"_s.arg(pic.nId));
+        expected += {u"desk/resources/png/%1.png"_s.arg(pic.nId),
+                     u"desk/resources/png/%1@2x.png"_s.arg(pic.nId)};
+    const int themeSizes[] = {16, 24, 32, 48, 64, 128, 256};
+    for (const int nSize : themeSizes)
+        expected.append(u"package/icons/%1x%1/apps/jovra.png"_s.arg(nSize));
     expected.sort();
     EXPECT_EQ(files, expected);
+    // The icon theme finds an icon by the size its folder names.
+    for (const int nSize : themeSizes) {
+        const QImage icon(
+            QDir(first.path()).filePath(u"package/icons/%1x%1/apps/jovra.png"_s.arg(nSize)));
+        EXPECT_EQ(icon.size(), QSize(nSize, nSize));
+    }
 
     for (const QString& strFile : files) {
         SCOPED_TRACE(strFile.toStdString());

@@ -22,10 +22,29 @@ TEST(SkinResources, EveryPictureIsCompiledInWithItsSizeAndFrames) {
     }
 }
 
+// High-DPI screens get every picture drawn again at twice the size, with the same frames.
+TEST(SkinResources, EveryPictureHasItsDoubleSizeWithTheSameFrames) {
+    for (const SkinPicture& pic : kSkinPictures) {
+        SCOPED_TRACE(pic.nId);
+        QImage image(u":/png/%1@2x.png"_s.arg(pic.nId), "PNG");
+        ASSERT_FALSE(image.isNull());
+        EXPECT_EQ(image.size(), QSize(2 * pic.nWidth, 2 * pic.nHeight));
+        EXPECT_EQ(image.devicePixelRatio(), 2);
+        EXPECT_EQ(image.deviceIndependentSize(), QSizeF(pic.nWidth, pic.nHeight));
+        // Pixels only from here on.
+        image.setDevicePixelRatio(1);
+        for (int nFrame = 0; pic.nFrameWidth > 0 && nFrame < 4; ++nFrame) {
+            SCOPED_TRACE(nFrame);
+            EXPECT_NE(StripFrame(image, nFrame, 2 * pic.nFrameWidth),
+                      StripFrame(image, (nFrame + 1) % 4, 2 * pic.nFrameWidth));
+        }
+    }
+}
+
 TEST(SkinResources, ResourceFolderHoldsExactlyTheSkin) {
     QSet<QString> expected;
     for (const SkinPicture& pic : kSkinPictures)
-        expected.insert(u"%1.png"_s.arg(pic.nId));
+        expected += {u"%1.png"_s.arg(pic.nId), u"%1@2x.png"_s.arg(pic.nId)};
     const QStringList names = QDir(u":/png"_s).entryList(QDir::Files);
     EXPECT_EQ(QSet<QString>(names.begin(), names.end()), expected);
 }

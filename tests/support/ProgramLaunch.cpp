@@ -89,7 +89,7 @@ QProcess& CProgramLaunch::Start(const QString& strProgram, const QStringList& ar
     QProcess& process = *m_processes.back();
     process.setProcessEnvironment(m_environment);
     process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    process.start(m_strAppDir + strProgram, args);
+    process.start(QDir::isAbsolutePath(strProgram) ? strProgram : m_strAppDir + strProgram, args);
     process.waitForStarted();
     return process;
 }

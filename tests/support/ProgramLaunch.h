@@ -37,6 +37,8 @@ public:
     // Later starts, and the programs they start, get this environment variable.
     void SetVariable(const QString& strName, const QString& strValue);
 
+    // A program of the directory, or one outside it by its absolute path, a launcher of the
+    // directory's programs for one.
     QProcess& Start(const QString& strProgram, const QStringList& args = {});
     // The process of the program running from the directory, -1 when none runs.
     qint64 RunningPid(const QString& strProgram) const;

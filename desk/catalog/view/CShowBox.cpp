@@ -174,7 +174,7 @@ void CShowBox::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     painter.fillRect(rect(), TILE_BACKGROUND);
     const QRect rcFrame(m_bHover ? FRAME_SIZE : 0, 0, FRAME_SIZE, FRAME_SIZE);
-    painter.drawImage(QRect(FRAME_POS, rcFrame.size()), m_imgFrame, rcFrame);
+    painter.drawImage(QRect(FRAME_POS, rcFrame.size()), m_imgFrame, PixelRect(m_imgFrame, rcFrame));
 
     if (!m_pIconImage)
         m_pIconImage = LoadIcon(m_strIconPath);

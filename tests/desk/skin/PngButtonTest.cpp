@@ -1,6 +1,9 @@
 #include "desk/skin/PngButton.h"
+#include "desk/skin/PngResource.h"
 
+#include <QGuiApplication>
 #include <QPainter>
+#include <QProcess>
 #include <QScreen>
 #include <QSignalSpy>
 #include <QTest>
@@ -185,3 +188,51 @@ TEST_F(PngButtonTest, LargerButtonPaintsOnlyTheFrameAtTopLeft) {
 }
 
 } // namespace
+
+// On a screen with a device pixel ratio of 2 a skin button shows its frame drawn at twice the size,
+// pixel for pixel, and keeps its size and hit area in logical pixels. The ratio is fixed when the
+// application starts, so the test runs itself again with QT_SCALE_FACTOR=2.
+TEST(PngButtonHighDpi, ShowsTheDoubleSizeFrameInItsLogicalPlace) {
+    if (qApp->devicePixelRatio() == 1) {
+        QProcess self;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("QT_SCALE_FACTOR"), QStringLiteral("2"));
+        self.setProcessEnvironment(environment);
+        self.setProcessChannelMode(QProcess::MergedChannels);
+        self.start(QCoreApplication::applicationFilePath(),
+                   {QStringLiteral("--gtest_filter=PngButtonHighDpi.*")});
+        ASSERT_TRUE(self.waitForFinished(60000));
+        EXPECT_EQ(self.exitCode(), 0) << self.readAll().toStdString();
+        return;
+    }
+    ASSERT_EQ(qApp->devicePixelRatio(), 2);
+    constexpr int kCloseStrip = 131;
+    const QImage strip = LoadPngResource(kCloseStrip);
+    QWidget host;
+    host.setAutoFillBackground(true);
+    QPalette palette = host.palette();
+    palette.setColor(QPalette::Window, kBackground);
+    host.setPalette(palette);
+    host.resize(80, 60);
+    auto* pButton = new PngButton(&host);
+    pButton->move(kButtonPos);
+    SetButtonImage(strip, *pButton);
+    host.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&host));
+    EXPECT_EQ(pButton->geometry(), QRect(kButtonPos, QSize(18, 18)));
+    EXPECT_EQ(host.childAt(kButtonPos + QPoint(17, 17)), pButton);
+    EXPECT_EQ(host.childAt(kButtonPos + QPoint(18, 18)), nullptr);
+
+    QCoreApplication::processEvents();
+    QImage shown = host.grab().toImage();
+    ASSERT_EQ(shown.size(), QSize(160, 120));
+    shown.setDevicePixelRatio(1);
+    QImage twice(QStringLiteral(":/png/%1@2x.png").arg(kCloseStrip));
+    twice.setDevicePixelRatio(1);
+    QImage expected(36, 36, QImage::Format_ARGB32_Premultiplied);
+    expected.fill(kBackground);
+    QPainter(&expected).drawImage(0, 0, twice, 0, 0, 36, 36);
+    EXPECT_EQ(
+        shown.copy(QRect(kButtonPos * 2, QSize(36, 36))).convertToFormat(QImage::Format_ARGB32),
+        expected.convertToFormat(QImage::Format_ARGB32));
+}
