@@ -20,7 +20,7 @@ struct CToolDownloadSetup {
     // signature is asked for.
     QString m_strPackageKey;
     // How the tool's program starts once installed.
-    CProgramLaunch m_launch;
+    CLaunchSettings m_launch;
 };
 
 // One tool download: the package into ToolDownload/<id>.zip (resuming what an interrupted one

@@ -33,7 +33,7 @@ QString WineLogFile(const QString& strAppDir) {
     return strAppDir + QStringLiteral("wine.log");
 }
 
-bool LaunchProgram(const CProgramLaunch& launch, const QString& strPath, UserPrompts* pPrompts,
+bool LaunchProgram(const CLaunchSettings& launch, const QString& strPath, UserPrompts* pPrompts,
                    QObject* pParent, const QString& strFailure) {
     if (!IsWindowsProgram(strPath)) {
         if (StartProgram(strPath))

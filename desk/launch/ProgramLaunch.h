@@ -6,7 +6,7 @@ class QObject;
 class UserPrompts;
 
 // How the desktop starts the programs of games and tools.
-struct CProgramLaunch {
+struct CLaunchSettings {
     QString m_strAppDir; // ends with "/": home of the installation's Wine prefix and Wine's log
     QString m_strWine;   // the Wine program that jovra.ini names; empty: "wine" on the PATH
 };
@@ -20,5 +20,5 @@ QString WineLogFile(const QString& strAppDir);
 // time a splash shows, and the program starts once it is ready. Without Wine the user reads what is
 // missing. When the program cannot start and strFailure is not empty, the user reads strFailure.
 // UI thread. True when the program started or will once its prefix is ready.
-bool LaunchProgram(const CProgramLaunch& launch, const QString& strPath, UserPrompts* pPrompts,
+bool LaunchProgram(const CLaunchSettings& launch, const QString& strPath, UserPrompts* pPrompts,
                    QObject* pParent, const QString& strFailure);

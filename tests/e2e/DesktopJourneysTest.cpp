@@ -8,6 +8,7 @@
 #include "desk/catalog/view/TileMenu.h"
 #include "desk/download/ToolDownloadTask.h"
 #include "desk/download/ToolProgram.h"
+#include "desk/launch/ProgramLaunch.h"
 #include "desk/shell/MainControls.h"
 #include "desk/skin/PngButton.h"
 #include "tests/support/FeedbackDialogDriver.h"
@@ -18,6 +19,7 @@
 #include "tests/support/ScriptedUserPrompts.h"
 #include "tests/support/ServerHarness.h"
 #include "tests/support/ServerLogs.h"
+#include "tests/support/WineFixture.h"
 #include "tests/support/ZipFixture.h"
 
 #include <QContextMenuEvent>
@@ -38,6 +40,7 @@ namespace {
 
 constexpr int kWaitMs = 30000;
 constexpr int kMarkerTool = 2101;
+constexpr int kWindowsTool = 2102;
 const QList<int> kDemoGamesInOrder = {1005, 1001, 1002, 1003, 1004, 1006,
                                       1007, 1008, 1009, 1010, 1011, 1012};
 
@@ -112,10 +115,14 @@ protected:
                                    {{u"url"_s, u"packages/marker.zip"_s},
                                     {u"exe"_s, u"bin/mark.sh"_s},
                                     {u"version"_s, u"1.0"_s}});
+        AddTools();
         ASSERT_TRUE(m_server.Start());
         ASSERT_TRUE(StageProgramDirectory(m_folder));
         ASSERT_TRUE(WriteDeskSettings(m_folder, m_server.ReportPort()));
     }
+
+    // More tools for the catalog, before the server starts.
+    virtual void AddTools() {}
 
     // The main window as the program opens it, its first server-link run started.
     std::unique_ptr<CJovraDlg> OpenDesktop() {
@@ -179,7 +186,7 @@ TEST_F(DesktopJourneyTest, FirstStartShowsTheCatalogAndATileInstallsAndRunsItsTo
     EXPECT_EQ(RequestLines(m_server, u"startup"_s).size(), 1);
     EXPECT_EQ(TileIds(pDlg->m_pNetView->GameTiles()), kDemoGamesInOrder);
     EXPECT_EQ(TileIds(pDlg->m_pToolView->ToolTiles()),
-              (QList<int>{2001, 2002, 2003, 2004, 2005, 2006, kMarkerTool}));
+              (QList<int>{2001, 2002, 2003, 2004, 2005, 2006, 2007, kMarkerTool}));
     EXPECT_TRUE(m_folder.Exists(u"GameIcon/1001.png"_s));
     EXPECT_TRUE(m_folder.Exists(u"ToolIcon/2005.png"_s));
     ExpectUsable(*pDlg);
@@ -215,6 +222,9 @@ TEST_F(DesktopJourneyTest, FirstStartShowsTheCatalogAndATileInstallsAndRunsItsTo
 TEST_F(DesktopJourneyTest, EveryToolPackageInstallsAndItsProgramRuns) {
     // With a display, the demo programs open windows and stay.
     const CScopedEnvironment noDisplay("DISPLAY", QString());
+    const QString strPrefix = SharedWinePrefix();
+    ASSERT_FALSE(strPrefix.isEmpty());
+    ASSERT_TRUE(QFile::link(strPrefix, InstallationWinePrefix(m_folder.AppDir())));
     SyncOnce();
     CCatalog catalog(m_folder.AppDir());
     catalog.LoadNetGames();
@@ -231,6 +241,7 @@ TEST_F(DesktopJourneyTest, EveryToolPackageInstallsAndItsProgramRuns) {
         CToolDownloadSetup setup;
         setup.m_strAppDir = m_folder.AppDir();
         setup.m_pPrompts = &m_prompts;
+        setup.m_launch.m_strAppDir = m_folder.AppDir();
         CToolDownloadTask task(tool, setup);
         QList<CTaskResult> results;
         QObject::connect(&task, &CTask::finished, &task,
@@ -247,14 +258,14 @@ TEST_F(DesktopJourneyTest, EveryToolPackageInstallsAndItsProgramRuns) {
         EXPECT_TRUE(program.isExecutable());
         QProcess run;
         run.setWorkingDirectory(program.path());
-        run.start(program.filePath(), {});
+        StartDemoProgram(run, program.filePath());
         ASSERT_TRUE(run.waitForFinished(kWaitMs));
         EXPECT_EQ(run.exitStatus(), QProcess::NormalExit);
         EXPECT_EQ(run.exitCode(), 0);
         installed << tool.m_nId;
     }
     std::sort(installed.begin(), installed.end());
-    EXPECT_EQ(installed, (QList<int>{2001, 2005, 2006, kMarkerTool, 3001, 3003, 3006}));
+    EXPECT_EQ(installed, (QList<int>{2001, 2005, 2006, 2007, kMarkerTool, 3001, 3003, 3006}));
 }
 
 TEST_F(DesktopJourneyTest, FeedbackFromATilesMenuReachesTheServer) {
@@ -318,6 +329,43 @@ TEST_F(DesktopJourneyTest, CatalogReplyCutInsideARecordKeepsTheStoredRecord) {
     const QByteArray baReply = EncodeRequest(strFirstRecord + DC2 + strLongRecord, u"GBK"_s);
     ASSERT_GT(baReply.size(), nLimit);
     ExpectBadServerSurvived({{baReply}}, catalogBefore);
+}
+
+// A Windows tool whose package was zipped on Windows: no Unix modes, a backslash in its program's
+// name.
+class WindowsToolJourneyTest : public DesktopJourneyTest {
+protected:
+    void AddTools() override {
+        QTemporaryDir zipDir;
+        const QString strZip = zipDir.filePath(u"wintool.zip"_s);
+        ASSERT_TRUE(WriteZip(
+            strZip, {FolderEntry("wintool/"), FolderEntry("wintool/bin/"),
+                     WindowsEntry("wintool/bin/Marker.exe", ReadFileBytes(WineMarkerProgram()))}));
+        m_server.Catalog().Write(u"files/packages/wintool.zip"_s, ReadFileBytes(strZip));
+        m_server.Catalog().AddTool(kWindowsTool, 187, 0, 1700001001, u"Windows 标记"_s,
+                                   {{u"url"_s, u"packages/wintool.zip"_s},
+                                    {u"exe"_s, u"bin\\Marker.exe"_s},
+                                    {u"version"_s, u"1.0"_s}});
+    }
+};
+
+TEST_F(WindowsToolJourneyTest, DoubleClickInstallsAWindowsToolAndWineRunsIt) {
+    const QString strPrefix = SharedWinePrefix();
+    ASSERT_FALSE(strPrefix.isEmpty());
+    ASSERT_TRUE(QFile::link(strPrefix, InstallationWinePrefix(m_folder.AppDir())));
+    const auto pDlg = OpenDesktop();
+    ASSERT_TRUE(WaitForRunEnd(*pDlg));
+    QTest::mouseClick(pDlg->Button(IDC_TAB_TOOL), Qt::LeftButton);
+    CShowBox* pTile = TileOf(pDlg->m_pToolView, kWindowsTool);
+    ASSERT_NE(pTile, nullptr);
+    QTest::mouseDClick(pTile, Qt::LeftButton, {}, pTile->rect().center());
+
+    const QString strFolder = m_folder.AppDir() + u"LocalGameTool/2102/bin"_s;
+    EXPECT_EQ(WaitForMarkerRuns(strFolder, kWaitMs),
+              QStringList{u"ran in "_s + InstallationWinePrefix(m_folder.AppDir())});
+    EXPECT_EQ(WaitForRequest(u"toolrun"_s).value(u"tool"_s).toString(), u"2102");
+    EXPECT_TRUE(m_prompts.MessagePrompts().isEmpty());
+    EXPECT_TRUE(m_folder.Exists(u"wine.log"_s));
 }
 
 } // namespace

@@ -28,7 +28,7 @@ TEST_F(ProgramJourneyTest, FirstStartIsReportedAndFillsTheCatalogs) {
     EXPECT_EQ(startups[0].value(u"firststart"_s).toString(), u"0");
     EXPECT_EQ(Value(u"usercfg.dat"_s, u"system"_s, u"firststart"_s), u"1");
     EXPECT_EQ(Value(u"gamecfg.dat"_s, u"NETGAME"_s, u"SIZE"_s), u"12");
-    EXPECT_EQ(Value(u"Normalcfg.dat"_s, u"NormalTool"_s, u"SIZE"_s), u"6");
+    EXPECT_EQ(Value(u"Normalcfg.dat"_s, u"NormalTool"_s, u"SIZE"_s), u"7");
     for (const QString& strIcon : {u"GameIcon/1001.png"_s, u"GameIcon/1012.png"_s,
                                    u"ToolIcon/2005.png"_s, u"ToolIcon/2006.png"_s})
         EXPECT_TRUE(m_folder.Exists(strIcon)) << strIcon.toStdString();

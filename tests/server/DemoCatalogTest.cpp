@@ -2,6 +2,7 @@
 #include "server/CatalogLoader.h"
 #include "server/CatalogReply.h"
 #include "server/ToolPackageCheck.h"
+#include "tests/support/WineFixture.h"
 
 #include <gtest/gtest.h>
 
@@ -78,11 +79,8 @@ TEST(DemoCatalogTest, ToolPackagesHoldProgramsThatRun) {
         const QDir folder(strFolder);
         const int nBefore = int(folder.entryList(QDir::Files).size());
         QProcess program;
-        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        environment.remove(u"DISPLAY"_s);
-        program.setProcessEnvironment(environment);
         program.setWorkingDirectory(QFileInfo(strProgram).path());
-        program.start(strProgram, {});
+        StartDemoProgram(program, strProgram);
         ASSERT_TRUE(program.waitForFinished()) << strProgram.toStdString();
         EXPECT_EQ(program.exitCode(), 0) << strProgram.toStdString();
         // Each demo program leaves its output in the tool's folder.

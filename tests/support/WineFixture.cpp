@@ -52,3 +52,17 @@ QStringList WaitForMarkerRuns(const QString& strFolder, int nWaitMs) {
         nWaitMs);
     return lines;
 }
+
+void StartDemoProgram(QProcess& process, const QString& strPath) {
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.remove(QStringLiteral("DISPLAY"));
+    if (!IsWindowsProgram(strPath)) {
+        process.setProcessEnvironment(environment);
+        process.start(strPath, {});
+        return;
+    }
+    environment.insert(QStringLiteral("WINEPREFIX"), SharedWinePrefix());
+    environment.insert(QStringLiteral("WINEDEBUG"), QStringLiteral("-all"));
+    process.setProcessEnvironment(environment);
+    process.start(FindWine(QString()), {strPath});
+}

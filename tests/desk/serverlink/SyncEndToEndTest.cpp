@@ -89,7 +89,7 @@ TEST_F(SyncEndToEndTest, FreshProgramDirectoryFillsFromTheServer) {
     const auto pDlg = RunDesktop();
 
     EXPECT_EQ(Value(u"gamecfg.dat"_s, u"NETGAME"_s, u"SIZE"_s), u"12");
-    EXPECT_EQ(Value(u"Normalcfg.dat"_s, u"NormalTool"_s, u"SIZE"_s), u"6");
+    EXPECT_EQ(Value(u"Normalcfg.dat"_s, u"NormalTool"_s, u"SIZE"_s), u"7");
     EXPECT_EQ(Value(u"GameTool/1001.dat"_s, u"TOOL"_s, u"SIZE"_s), u"2");
     for (const int nGameId : kDemoGamesInOrder)
         EXPECT_TRUE(QFile::exists(m_strAppDir + u"GameIcon/%1.png"_s.arg(nGameId))) << nGameId;
@@ -102,7 +102,7 @@ TEST_F(SyncEndToEndTest, FreshProgramDirectoryFillsFromTheServer) {
     // The desktop shows them, in the server's order, and is free again.
     EXPECT_EQ(TileIds(pDlg->m_pNetView->GameTiles()), kDemoGamesInOrder);
     EXPECT_EQ(TileIds(pDlg->m_pToolView->ToolTiles()),
-              (QList<int>{2001, 2002, 2003, 2004, 2005, 2006}));
+              (QList<int>{2001, 2002, 2003, 2004, 2005, 2006, 2007}));
     EXPECT_FALSE(pDlg->IsBusyCursor());
     EXPECT_TRUE(pDlg->m_pNetView->isEnabled());
     QCoreApplication::processEvents();
@@ -124,9 +124,10 @@ TEST_F(SyncEndToEndTest, DeletedToolAndNewOrderReachTheNextRun) {
     catalog.SetOrders(orders);
 
     const auto pDlg = RunDesktop();
-    EXPECT_EQ(TileIds(pDlg->m_pToolView->ToolTiles()), (QList<int>{2001, 2002, 2004, 2005, 2006}));
+    EXPECT_EQ(TileIds(pDlg->m_pToolView->ToolTiles()),
+              (QList<int>{2001, 2002, 2004, 2005, 2006, 2007}));
     EXPECT_EQ(TileIds(pDlg->m_pNetView->GameTiles()).value(0), 1012);
-    EXPECT_EQ(Value(u"Normalcfg.dat"_s, u"NormalTool"_s, u"SIZE"_s), u"5");
+    EXPECT_EQ(Value(u"Normalcfg.dat"_s, u"NormalTool"_s, u"SIZE"_s), u"6");
     EXPECT_EQ(Value(u"usercfg.dat"_s, u"jovraver"_s, u"lasttime"_s), u"1700000700");
     EXPECT_EQ(Value(u"usercfg.dat"_s, u"jovraver"_s, u"pxtime"_s), u"1700000800");
 }
@@ -165,7 +166,7 @@ TEST_F(SyncEndToEndTest, ProgramFillsItsCatalogsFromTheServer) {
     launch.reset();
     ASSERT_TRUE(bSynced);
     EXPECT_EQ(Value(u"gamecfg.dat"_s, u"NETGAME"_s, u"1"_s), u"1005");
-    EXPECT_EQ(Value(u"Normalcfg.dat"_s, u"NormalTool"_s, u"SIZE"_s), u"6");
+    EXPECT_EQ(Value(u"Normalcfg.dat"_s, u"NormalTool"_s, u"SIZE"_s), u"7");
     EXPECT_TRUE(QFile::exists(m_strAppDir + u"GameIcon/1012.png"_s));
 }
 
