@@ -12,7 +12,10 @@ namespace {
 class CXvfb {
 public:
     CXvfb() {
-        m_process.start(u"Xvfb"_s, {u"-displayfd"_s, u"1"_s, u"-nolisten"_s, u"tcp"_s});
+        // Without -noreset the server resets, refusing clients meanwhile, each time its last
+        // client leaves: the window probes below would make the desktop's start fail.
+        m_process.start(u"Xvfb"_s,
+                        {u"-displayfd"_s, u"1"_s, u"-nolisten"_s, u"tcp"_s, u"-noreset"_s});
         if (!m_process.waitForStarted(kProgramWaitMs))
             return;
         while (!m_process.canReadLine() && m_process.waitForReadyRead(kProgramWaitMs)) {
