@@ -174,6 +174,7 @@ CTaskResult RunUpdate(const CUpdateContext& context, CTaskRun& run) {
     // A package made on Windows marks no program executable. Without a desktop to start, the swap
     // is undone and update.ini stays for the next try.
     MakeExecutable(strDir + UPDATER_FILE_NAME);
+    MakeExecutable(strDir + WEB_HELPER_NAME + PROGRAM_SUFFIX);
     if (!MakeExecutable(DesktopProgramPath(strDir))) {
         swap.Undo();
         return Fail(run, TEXT_DESKTOP_UNSTARTABLE);

@@ -1,9 +1,9 @@
 #include "common/platform/SingleInstance.h"
 
-#include <QDir>
+#include "common/platform/RuntimeFolder.h"
+
 #include <QFile>
 #include <QLocalSocket>
-#include <QStandardPaths>
 
 #include <cerrno>
 #include <fcntl.h>
@@ -15,16 +15,10 @@ namespace {
 const QByteArray SHOW_REQUEST = QByteArrayLiteral("show");
 constexpr int REQUEST_WAIT_MS = 2000;
 
-QString RuntimeFolder() {
-    // A folder of this user alone: nobody else can take the name or pose as the first instance.
-    const QString strFolder = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
-    return strFolder.isEmpty() ? QDir::tempPath() : strFolder;
-}
-
 } // namespace
 
 SingleInstance::SingleInstance(QObject* pParent)
-    : QObject(pParent), m_strServerPath(RuntimeFolder() + u'/' + InstanceName()) {
+    : QObject(pParent), m_strServerPath(UserRuntimeFolder() + u'/' + InstanceName()) {
     m_server.setSocketOptions(QLocalServer::UserAccessOption);
     connect(&m_server, &QLocalServer::newConnection, this, &SingleInstance::TakeConnections);
 }

@@ -1,5 +1,6 @@
 #include "desk/app/DeskWiring.h"
 
+#include "common/platform/ProgramDirectory.h"
 #include "desk/catalog/CCatalog.h"
 #include "desk/download/CDownToolDlg.h"
 #include "desk/serverlink/ReportSettings.h"
@@ -7,7 +8,7 @@
 #include "desk/serverlink/SyncCatalogsStep.h"
 #include "desk/serverlink/VersionCheckStep.h"
 #include "desk/web/DlgComplain.h"
-#include "desk/web/WebPopupModule.h"
+#include "desk/web/WebHelperLink.h"
 
 #include <memory>
 
@@ -24,16 +25,17 @@ CJovraDlgContext DeskContext(const QString& strAppDir, UserPrompts& prompts) {
     context.m_serverLinkSteps.m_fnSyncCatalogs = SyncCatalogsStep(server, context.m_pCatalog);
     context.m_fnManualVersionCheck = ManualVersionCheck(strAppDir, server, prompts);
     context.m_fnAskFeedback = &AskFeedback;
-    const auto pWebPopups =
-        std::make_shared<CWebPopupModule>(strAppDir + QLatin1StringView(WEB_POPUP_MODULE_FILE));
-    context.m_fnShowWebPopup = [pWebPopups, strProductHost = context.m_settings.m_strProductHost](
-                                   QWidget*, const QString& strCaption, const QString& strUrl) {
-        pWebPopups->ShowIntroPopup(strCaption, strUrl, strProductHost);
+    // Shared by the two openers; the helper ends with the last of them, that is with the window.
+    const auto pWebHelper = std::make_shared<CWebHelperLink>(CWebHelperOptions{
+        strAppDir + WEB_HELPER_NAME + PROGRAM_SUFFIX, context.m_settings.m_strProductHost});
+    context.m_fnShowWebPopup = [pWebHelper](QWidget*, const QString& strCaption,
+                                            const QString& strUrl) {
+        pWebHelper->ShowIntroPopup(strCaption, strUrl);
     };
-    context.m_fnOpenWebPopup = [pWebPopups, strProductHost = context.m_settings.m_strProductHost](
-                                   int nType, const QString& strTitle, const QString& strUrl,
-                                   quint32 nEntryId, QObject* pOwner) {
-        return pWebPopups->OpenWebPopup(nType, strTitle, strUrl, nEntryId, pOwner, strProductHost);
+    context.m_fnOpenWebPopup = [pWebHelper](int nType, const QString& strTitle,
+                                            const QString& strUrl, quint32 nEntryId,
+                                            QObject* pOwner) {
+        return pWebHelper->OpenWebPopup(nType, strTitle, strUrl, nEntryId, pOwner);
     };
     context.m_fnStartDownload = [&prompts, strAppDir, settings = context.m_settings](
                                     QWidget* pOwner, const CGameTool& tool) {

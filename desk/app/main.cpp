@@ -4,12 +4,10 @@
 #include "common/platform/gui/QtUserPrompts.h"
 #include "desk/app/DeskWiring.h"
 #include "desk/shell/JovraApp.h"
-#include "desk/web/WebEnginePreparation.h"
 
 #include <QApplication>
 
 int main(int argc, char** argv) {
-    PrepareWebEngine();
     QApplication app(argc, argv);
     InstallQtTranslation();
 

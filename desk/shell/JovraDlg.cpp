@@ -307,6 +307,9 @@ qintptr CJovraDlg::OnDeskMessage(int nMessage, qintptr wParam, qintptr lParam) {
     case WM_DESK_BUSY:
         OnBusy();
         return 0;
+    case WM_DESK_POPUPGONE:
+        m_popups.Closed(quint32(lParam));
+        return 0;
     case WM_DESK_TRAY:
         if (wParam == TRAY_ICON_ID)
             m_trayClicks.OnActivated(QSystemTrayIcon::ActivationReason(lParam));

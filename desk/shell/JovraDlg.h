@@ -54,10 +54,11 @@ struct CJovraDlgContext {
     // Opens the small web popup (a tile's introduction page); empty: nothing opens.
     std::function<void(QWidget* pOwner, const QString& strCaption, const QString& strUrl)>
         m_fnShowWebPopup;
-    // Opens the web popup of a catalog entry, 188 the small one, 190 the big one, and returns it;
-    // none when it did not open. Empty: nothing opens.
-    std::function<QWidget*(int nType, const QString& strTitle, const QString& strUrl,
-                           quint32 nEntryId, QObject* pOwner)>
+    // Opens the web popup of a catalog entry, 188 the small one, 190 the big one; false when it
+    // did not open. The owner is told WM_DESK_POPUPCLOSED when its close button is used and
+    // WM_DESK_POPUPGONE once it no longer exists. Empty: nothing opens.
+    std::function<bool(int nType, const QString& strTitle, const QString& strUrl, quint32 nEntryId,
+                       QObject* pOwner)>
         m_fnOpenWebPopup;
     // Creates and shows the download window of a tool that is not installed yet and starts its
     // download. Empty: nothing.
@@ -187,7 +188,7 @@ private:
     const std::function<QString(QWidget*, UserPrompts&)> m_fnAskFeedback;
     const std::function<void(CJovraDlg&)> m_fnManualVersionCheck;
     const std::function<void(QWidget*, const QString&, const QString&)> m_fnShowWebPopup;
-    const std::function<QWidget*(int, const QString&, const QString&, quint32, QObject*)>
+    const std::function<bool(int, const QString&, const QString&, quint32, QObject*)>
         m_fnOpenWebPopup;
     const std::function<void(QWidget*, const CGameTool&)> m_fnStartDownload;
     const QImage m_imgBackground;

@@ -82,10 +82,9 @@ bool CJovraDlg::OpenEntryPopup(const CGameTool& entry) {
     if (!m_fnOpenWebPopup || !IsWebAddress(entry.m_strUrl))
         return false;
     const QString strCaption = PopupCaption(m_pCatalog->FindNetGame(entry.m_nGameId), entry);
-    QWidget* pPopup = m_fnOpenWebPopup(entry.m_nType, strCaption, entry.m_strUrl, nEntryId, this);
-    if (!pPopup)
+    if (!m_fnOpenWebPopup(entry.m_nType, strCaption, entry.m_strUrl, nEntryId, this))
         return false;
-    m_popups.Track(nEntryId, pPopup);
+    m_popups.Opened(nEntryId);
     return true;
 }
 

@@ -13,9 +13,3 @@ bool CPopupRegistry::MayOpen(quint32 nEntryId) {
     const auto it = m_states.constFind(nEntryId);
     return it == m_states.cend() || *it == POPUP_CLOSED;
 }
-
-void CPopupRegistry::Track(quint32 nEntryId, QObject* pPopup) {
-    m_states.insert(nEntryId, POPUP_OPEN);
-    connect(pPopup, &QObject::destroyed, this,
-            [this, nEntryId] { m_states.insert(nEntryId, POPUP_CLOSED); });
-}

@@ -1,13 +1,11 @@
 #pragma once
 
+#include "desk/web/WebPopupTypes.h"
+
 #include <QString>
 
 class QObject;
 class QWidget;
-
-// Entry types that open a web popup.
-inline constexpr int SMALL_WEB_POPUP_TYPE = 188;
-inline constexpr int LARGE_WEB_POPUP_TYPE = 190;
 
 // Opens and shows a top-level web popup for a catalog entry: CDiaBox for 188, CDialogBigBox for
 // 190; any other type opens nothing and gives nullptr. The popup deletes itself when closed; the

@@ -28,7 +28,8 @@ QByteArray ClientPackageBytes(bool bWithDesktop) {
 
 QByteArray WindowsClientPackageBytes(const QByteArray& updaterBytes) {
     return PackageBytes({WindowsEntry("Jovra_desk", StandInBytes()),
-                         WindowsEntry("Jv_Update", updaterBytes), WindowsEntry("readme.txt", "2.0"),
+                         WindowsEntry("Jv_Update", updaterBytes),
+                         WindowsEntry("Jovra_web", "helper 2.0"), WindowsEntry("readme.txt", "2.0"),
                          WindowsEntry("data/notes.txt", "new in 2.0")});
 }
 

@@ -16,7 +16,7 @@ QString StageDir() {
     return (strDir.isEmpty() ? QStringLiteral(JOVRA_STAGE_DIR) : strDir) + u'/';
 }
 
-const QStringList kPrograms = {u"Jovra_desk"_s, u"Jv_Update"_s};
+const QStringList kPrograms = {u"Jovra_desk"_s, u"Jv_Update"_s, u"Jovra_web"_s};
 
 } // namespace
 

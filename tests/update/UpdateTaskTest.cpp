@@ -252,12 +252,12 @@ TEST_F(UpdateTaskTest, AnUpdateReplacesTheFilesRecordsTheVersionAndRestartsTheDe
 }
 
 // Its entries carry no Unix modes, so nothing in the package marks the programs executable.
-TEST_F(UpdateTaskTest, ThePackageOfAWindowsArchiverLeavesBothProgramsExecutable) {
+TEST_F(UpdateTaskTest, ThePackageOfAWindowsArchiverLeavesEveryProgramExecutable) {
     m_server.Catalog().Write(u"files/packages/windows.zip"_s,
                              WindowsClientPackageBytes("updater 2.0"));
     const struct {
         const char* pszName;
-        int nInstalledMode; // of both programs before the update, -1 when not installed
+        int nInstalledMode; // of the programs before the update, -1 when not installed
         int nExpectedMode;
     } cases[] = {
         {"over the installed programs", 0755, 0755},
@@ -273,6 +273,8 @@ TEST_F(UpdateTaskTest, ThePackageOfAWindowsArchiverLeavesBothProgramsExecutable)
             ASSERT_TRUE(scene.folder.Write(u"Jv_Update"_s, "updater 1.0"));
             ASSERT_TRUE(scene.folder.SetMode(u"Jovra_desk"_s, c.nInstalledMode));
             ASSERT_TRUE(scene.folder.SetMode(u"Jv_Update"_s, c.nInstalledMode));
+            ASSERT_TRUE(scene.folder.Write(u"Jovra_web"_s, "helper 1.0"));
+            ASSERT_TRUE(scene.folder.SetMode(u"Jovra_web"_s, c.nInstalledMode));
         }
         scene.SetClientAdd(FileUrl(u"windows.zip"_s));
         ASSERT_TRUE(scene.Task().Start());
@@ -286,6 +288,7 @@ TEST_F(UpdateTaskTest, ThePackageOfAWindowsArchiverLeavesBothProgramsExecutable)
         EXPECT_EQ(scene.folder.Read(u"Jv_Update"_s), "updater 2.0");
         EXPECT_EQ(scene.folder.Mode(u"Jovra_desk"_s), c.nExpectedMode);
         EXPECT_EQ(scene.folder.Mode(u"Jv_Update"_s), c.nExpectedMode);
+        EXPECT_EQ(scene.folder.Mode(u"Jovra_web"_s), c.nExpectedMode);
         EXPECT_EQ(scene.folder.Mode(u"readme.txt"_s), 0644);
         EXPECT_TRUE(
             WaitUntil([&] { return !StandInStarts(scene.folder, u"Jovra_desk"_s).isEmpty(); }));

@@ -77,8 +77,6 @@ void EntriesFixture::SetUp() {
 }
 
 void EntriesFixture::TearDown() {
-    for (const QPointer<QWidget>& pPopup : m_popupWindows)
-        delete pPopup.data();
     CSettingsFixture::TearDown();
 }
 
@@ -86,11 +84,9 @@ std::unique_ptr<CJovraDlg> EntriesFixture::Open() {
     CJovraDlgContext context = QuietDeskContext(m_strAppDir, m_prompts);
     context.m_settings.m_nServerPort = m_reportServer.Port();
     context.m_fnOpenWebPopup = [this](int nType, const QString& strTitle, const QString& strUrl,
-                                      quint32 nEntryId, QObject*) -> QWidget* {
-        m_popups.append({nType, strTitle, strUrl, nEntryId});
-        auto* pPopup = new QWidget;
-        m_popupWindows.append(pPopup);
-        return pPopup;
+                                      quint32 nEntryId, QObject* pOwner) {
+        m_popups.append({nType, strTitle, strUrl, nEntryId, pOwner});
+        return true;
     };
     context.m_fnStartDownload = [this](QWidget*, const CGameTool& tool) {
         m_downloads.append(tool.m_nId);

@@ -31,7 +31,7 @@ struct COpenedPopup {
     QString strTitle;
     QString strUrl;
     quint32 nEntryId;
-    bool operator==(const COpenedPopup&) const = default;
+    QPointer<QObject> pOwner; // told when the popup closes
 };
 
 // A program directory with two games, 1234 and 12345 (whose fixed entries lie above 1000000), tools
@@ -73,7 +73,6 @@ protected:
     ScriptedUserPrompts m_prompts;
     CUrlCatcher m_urls;
     QList<COpenedPopup> m_popups;
-    QList<QPointer<QWidget>> m_popupWindows;
     QList<int> m_downloads;
     ReportCaptureServer m_reportServer{ReportCaptureServer::Script{{"OK"}}};
 };

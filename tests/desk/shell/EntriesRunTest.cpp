@@ -3,6 +3,7 @@
 #include "desk/catalog/view/CShowBox.h"
 #include "desk/catalog/view/CShowView.h"
 #include "desk/shell/Popups.h"
+#include "desk/skin/DeskMessages.h"
 #include "tests/desk/shell/EntriesFixture.h"
 
 #include <QTest>
@@ -273,7 +274,13 @@ TEST_F(EntriesRunTest, APopupOpensOnceUntilItIsClosed) {
     Run(pTile);
     ASSERT_EQ(m_popups.size(), 1);
 
-    delete m_popupWindows.value(0).data();
+    ASSERT_EQ(m_popups[0].pOwner, pDlg.get());
+    // Its close button comes first; the popup is closed only once it is gone.
+    SendDeskMessage(m_popups[0].pOwner, WM_DESK_POPUPCLOSED, 0, 505);
+    EXPECT_EQ(pDlg->Popups().State(505), POPUP_OPEN);
+    Run(pTile);
+    EXPECT_EQ(m_popups.size(), 1);
+    SendDeskMessage(m_popups[0].pOwner, WM_DESK_POPUPGONE, 0, 505);
     EXPECT_EQ(pDlg->Popups().State(505), POPUP_CLOSED);
     Run(ToolTile(pDlg->m_pToolView, 505));
     EXPECT_EQ(m_popups.size(), 2);

@@ -1,21 +1,24 @@
-#include "desk/skin/DeskMessages.h"
 #include "desk/skin/PngButton.h"
 #include "desk/skin/PngResource.h"
 #include "desk/web/HtmlCtrl.h"
 #include "desk/web/LoadingPage.h"
+#include "desk/web/PopupMessages.h"
+#include "desk/web/WebHelper.h"
 #include "desk/web/WebPopupBoxes.h"
-#include "desk/web/WebPopups.h"
-#include "tests/support/DeskRecorder.h"
 #include "tests/support/LocalHttpServer.h"
 #include "tests/support/ServerHarness.h"
 
 #include <QApplication>
 #include <QLabel>
+#include <QLocalServer>
+#include <QLocalSocket>
 #include <QPointer>
 #include <QSignalSpy>
 #include <QTest>
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <memory>
 #include <mutex>
 
 namespace {
@@ -40,6 +43,7 @@ protected:
                                 response.set_content(TARGET_PAGE, "text/html; charset=utf-8");
                             });
         ASSERT_TRUE(m_site.Start());
+        ConnectHelper(std::chrono::minutes(1));
     }
 
     void TearDown() override {
@@ -48,16 +52,60 @@ protected:
                 delete pWindow;
     }
 
+    // The helper's code in this process, reached through a local socket as the desktop reaches it.
+    void ConnectHelper(std::chrono::milliseconds idle) {
+        m_pDesk = nullptr;
+        m_pHelper.reset();
+        m_server.close();
+        static int s_nServers = 0;
+        ASSERT_TRUE(m_server.listen(QStringLiteral("jovra-web-test-%1-%2")
+                                        .arg(QCoreApplication::applicationPid())
+                                        .arg(++s_nServers)));
+        m_pHelper = std::make_unique<CWebHelper>(m_server.fullServerName(), idle);
+        ASSERT_TRUE(m_pHelper->Connect());
+        ASSERT_TRUE(m_server.waitForNewConnection(LOAD_WAIT_MS));
+        m_pDesk = m_server.nextPendingConnection();
+        m_reader = {};
+        m_told.clear();
+    }
+
+    // Asks the helper for a popup and gives the one that opened; none when none did.
+    QPointer<CWebPopup> Ask(PopupMessageKind eKind, int nType, quint32 nEntryId,
+                            const QString& strTarget, const QString& strTitle) {
+        const QList<QWidget*> before = QApplication::topLevelWidgets();
+        const qsizetype nToldBefore = Told().size();
+        m_pDesk->write(
+            EncodePopupMessage({eKind, nType, nEntryId, strTitle, strTarget, m_strProductHost}));
+        QPointer<CWebPopup> pOpened;
+        // A popup that never shows is told by the null result.
+        (void)QTest::qWaitFor(
+            [&] {
+                for (QWidget* pWindow : QApplication::topLevelWidgets())
+                    if (!before.contains(pWindow) && qobject_cast<CWebPopup*>(pWindow))
+                        pOpened = qobject_cast<CWebPopup*>(pWindow);
+                return !pOpened.isNull() || Told().size() > nToldBefore;
+            },
+            LOAD_WAIT_MS);
+        return pOpened;
+    }
+
+    // What the helper has told the desktop so far.
+    QList<CPopupMessage> Told() {
+        m_reader.Append(m_pDesk->readAll());
+        while (const std::optional<CPopupMessage> message = m_reader.Next())
+            m_told.append(*message);
+        return m_told;
+    }
+
     QStringList Requests() {
         std::lock_guard lock(m_mutex);
         return m_requests;
     }
 
-    QPointer<CWebPopup> Open(int nType, quint32 nEntryId, QObject* pOwner = nullptr,
+    QPointer<CWebPopup> Open(int nType, quint32 nEntryId,
                              const QString& strTitle = QStringLiteral("星海征途： 攻略")) {
-        return qobject_cast<CWebPopup*>(OpenWebPopup(nType, strTitle,
-                                                     m_site.Url(QStringLiteral("/page")), nEntryId,
-                                                     pOwner, m_strProductHost));
+        return Ask(PopupMessageKind::OpenEntryPopup, nType, nEntryId,
+                   m_site.Url(QStringLiteral("/page")), strTitle);
     }
 
     // The loading page has brought up the target, whose script has run to the end.
@@ -75,27 +123,36 @@ protected:
     LocalHttpServer m_site; // the target's site
     std::mutex m_mutex;
     QStringList m_requests;
+    QLocalServer m_server;
+    std::unique_ptr<CWebHelper> m_pHelper;
+    QLocalSocket* m_pDesk = nullptr; // the desktop's end
+    CPopupFrameReader m_reader;
+    QList<CPopupMessage> m_told;
 };
+
+CPopupMessage Gone(quint32 nEntryId) {
+    return {PopupMessageKind::PopupGone, 0, nEntryId, {}, {}, {}};
+}
 
 TEST_F(WebPopupTest, LoadingPageBringsUpTheTargetWithoutItsHttpPrefixes) {
     const QString strTarget = m_site.Url(QStringLiteral("/page?u=http://b.example.com/&v=1"));
     const QString strCleaned = RemoveHttpPrefixes(strTarget);
     const struct {
         const char* pszName;
-        std::function<QWidget*()> fnOpen;
+        std::function<QPointer<CWebPopup>()> fnOpen;
         const char* pszClass;
     } cases[] = {
-        {"small", [&] { return OpenWebPopup(188, {}, strTarget, 7, nullptr, m_strProductHost); },
+        {"small", [&] { return Ask(PopupMessageKind::OpenEntryPopup, 188, 7, strTarget, {}); },
          "CDiaBox"},
-        {"large", [&] { return OpenWebPopup(190, {}, strTarget, 8, nullptr, m_strProductHost); },
+        {"large", [&] { return Ask(PopupMessageKind::OpenEntryPopup, 190, 8, strTarget, {}); },
          "CDialogBigBox"},
-        {"introduction", [&] { return ShowIntroPopup({}, strTarget, m_strProductHost); },
-         "CDiaBox"},
+        {"introduction",
+         [&] { return Ask(PopupMessageKind::OpenIntroPopup, 188, 0, strTarget, {}); }, "CDiaBox"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.pszName);
         m_requests.clear();
-        QPointer<CWebPopup> pPopup = qobject_cast<CWebPopup*>(c.fnOpen());
+        QPointer<CWebPopup> pPopup = c.fnOpen();
         ASSERT_NE(pPopup, nullptr);
         EXPECT_STREQ(pPopup->metaObject()->className(), c.pszClass);
         EXPECT_TRUE(pPopup->isVisible());
@@ -106,7 +163,11 @@ TEST_F(WebPopupTest, LoadingPageBringsUpTheTargetWithoutItsHttpPrefixes) {
                   QStringLiteral("http://") + strCleaned);
         delete pPopup;
     }
-    EXPECT_EQ(OpenWebPopup(189, {}, strTarget, 9, nullptr, m_strProductHost), nullptr);
+    // The introduction popup is nobody's business once it is gone.
+    EXPECT_EQ(Told(), QList<CPopupMessage>({Gone(7), Gone(8)}));
+    // A type without a popup opens none and is gone at once.
+    EXPECT_EQ(Ask(PopupMessageKind::OpenEntryPopup, 189, 9, strTarget, {}), nullptr);
+    EXPECT_EQ(Told().value(2), Gone(9));
 }
 
 TEST_F(WebPopupTest, PageScriptsRaiseNoDialogs) {
@@ -138,7 +199,7 @@ TEST_F(WebPopupTest, EachClassHasItsSizeSkinAndTitleColour) {
     const QString strTitle = QStringLiteral("工具 III 说明");
     for (const auto& c : cases) {
         SCOPED_TRACE(c.nType);
-        QPointer<CWebPopup> pPopup = Open(c.nType, 40, nullptr, strTitle);
+        QPointer<CWebPopup> pPopup = Open(c.nType, 40, strTitle);
         ASSERT_TRUE(QTest::qWaitForWindowExposed(pPopup));
         EXPECT_EQ(pPopup->geometry(), QRect(QPoint(0, 0), c.size));
         EXPECT_TRUE(pPopup->windowFlags().testFlag(Qt::FramelessWindowHint));
@@ -198,13 +259,16 @@ TEST_F(WebPopupTest, OnlyTheCloseButtonTellsTheOwner) {
     for (const int nType : {188, 190}) {
         for (const auto& c : cases) {
             SCOPED_TRACE(std::to_string(nType) + " " + c.pszName);
-            CDeskRecorder owner;
-            QPointer<CWebPopup> pPopup = Open(nType, 1234, &owner);
+            m_told.clear();
+            QPointer<CWebPopup> pPopup = Open(nType, 1234);
             ASSERT_TRUE(WaitForPage(pPopup));
             c.fnClose(pPopup);
             EXPECT_TRUE(QTest::qWaitFor([&] { return pPopup.isNull(); }, LOAD_WAIT_MS));
-            const QList<CDeskRecorder::CMessage> told{{WM_DESK_POPUPCLOSED, 0, 1234, {}}};
-            EXPECT_EQ(owner.m_messages, c.bOwnerTold ? told : QList<CDeskRecorder::CMessage>());
+            EXPECT_TRUE(QTest::qWaitFor([&] { return Told().contains(Gone(1234)); }));
+            QList<CPopupMessage> told{Gone(1234)};
+            if (c.bOwnerTold)
+                told.prepend({PopupMessageKind::CloseButtonUsed, 0, 1234, {}, {}, {}});
+            EXPECT_EQ(Told(), told);
         }
     }
 }
@@ -227,6 +291,31 @@ TEST_F(WebPopupTest, SeveralPopupsOpenAtOnceInTheTopLeftCorner) {
     EXPECT_TRUE(QTest::qWaitFor([&] { return popups[1].isNull(); }, LOAD_WAIT_MS));
     EXPECT_TRUE(popups[0]->isVisible());
     EXPECT_TRUE(popups[2]->isVisible());
+}
+
+TEST_F(WebPopupTest, HelperFinishesWhenIdleAfterItsLastPopupOrWhenTheDesktopGoes) {
+    const struct {
+        const char* pszName;
+        std::function<void(CWebPopup*)> fnEnd;
+    } cases[] = {
+        {"last popup closed", [](CWebPopup* p) { p->close(); }},
+        {"desktop gone", [this](CWebPopup*) { m_pDesk->disconnectFromServer(); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.pszName);
+        ConnectHelper(std::chrono::milliseconds(0));
+        QSignalSpy finished(m_pHelper.get(), &CWebHelper::Finished);
+        QPointer<CWebPopup> pFirst = Open(188, 61);
+        QPointer<CWebPopup> pSecond = Open(190, 62);
+        ASSERT_FALSE(pFirst.isNull());
+        ASSERT_FALSE(pSecond.isNull());
+        delete pFirst;
+        QCoreApplication::processEvents();
+        EXPECT_TRUE(finished.isEmpty());
+        c.fnEnd(pSecond);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !finished.isEmpty(); }, LOAD_WAIT_MS));
+        delete pSecond;
+    }
 }
 
 } // namespace
