@@ -51,7 +51,6 @@ void CJovraDlg::CreateViews() {
     m_pNetView->m_bHoldsGames = true;
     m_pNetView->m_bShowingGames = true;
     ConnectView(m_pNetView);
-    m_pNetView->LayoutTiles();
     m_pNetView->ShowFirstPage();
     MarkTab(IDC_TAB_NET);
 
@@ -59,7 +58,6 @@ void CJovraDlg::CreateViews() {
     ConnectView(m_pMyView);
     for (const CGameTool& entry : m_pCatalog->MyList())
         m_pMyView->AddToolTile(entry);
-    m_pMyView->LayoutTiles();
     m_pMyView->ShowFirstPage();
     m_pMyView->hide();
 
@@ -67,7 +65,6 @@ void CJovraDlg::CreateViews() {
     ConnectView(m_pToolView);
     for (const CGameTool& tool : m_pCatalog->Tools())
         m_pToolView->AddToolTile(tool);
-    m_pToolView->LayoutTiles();
     m_pToolView->ShowFirstPage();
     m_pToolView->hide();
 }

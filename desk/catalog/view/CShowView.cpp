@@ -24,8 +24,36 @@ CShowView* CShowView::CreateTabView(int nControlId, int nKind, QWidget* pMainWin
     return pView;
 }
 
-CShowBox* CShowView::Adopt(CShowBox* pTile) {
+void CShowView::AddGameTile(const CNetGame& game) {
+    m_GameTiles.m_records.append(GameTileRecord(game));
+    m_GameTiles.m_tiles.append(nullptr);
+}
+
+void CShowView::AddToolTile(const CGameTool& tool) {
+    m_ToolTiles.m_records.append(ToolTileRecord(tool));
+    m_ToolTiles.m_tiles.append(nullptr);
+}
+
+void CShowView::SetGameList(const CNetGameList& games) {
+    m_gameList = games;
+}
+
+CShowView::CTileList& CShowView::ShownList() {
+    return m_bHoldsGames && m_bShowingGames ? m_GameTiles : m_ToolTiles;
+}
+
+const QList<CShowBox*>& CShowView::ShownTiles() {
+    return AllTiles(ShownList());
+}
+
+CShowBox* CShowView::TileAt(CTileList& list, int nIndex) {
+    CShowBox*& pTile = list.m_tiles[nIndex];
+    if (pTile)
+        return pTile;
+    pTile = CShowBox::CreateTile(list.m_records[nIndex], m_context, this);
     pTile->hide();
+    pTile->m_ptPosition = TileCell(nIndex);
+    pTile->setGeometry(QRect(pTile->m_ptPosition, QSize(TILE_W, TILE_H)));
     connect(pTile, &CShowBox::Selected, this, &CShowView::OnSelect);
     connect(pTile, &CShowBox::OpenGameRequested, this, &CShowView::OpenGame);
     connect(pTile, &CShowBox::RunRequested, this, &CShowView::RunRequested);
@@ -35,54 +63,36 @@ CShowBox* CShowView::Adopt(CShowBox* pTile) {
     return pTile;
 }
 
-CShowBox* CShowView::AddGameTile(const CNetGame& game) {
-    CShowBox* pTile = Adopt(CShowBox::CreateGameTile(game, m_context, this));
-    m_GameTiles.append(pTile);
-    return pTile;
-}
-
-CShowBox* CShowView::AddToolTile(const CGameTool& tool) {
-    CShowBox* pTile = Adopt(CShowBox::CreateToolTile(tool, m_context, this));
-    m_ToolTiles.append(pTile);
-    return pTile;
-}
-
-void CShowView::SetGameList(const CNetGameList& games) {
-    m_gameList = games;
-}
-
-const QList<CShowBox*>& CShowView::ShownTiles() const {
-    return m_bHoldsGames && m_bShowingGames ? m_GameTiles : m_ToolTiles;
-}
-
-void CShowView::LayoutTiles() {
-    const QList<CShowBox*>& tiles = ShownTiles();
-    for (int k = 0; k < tiles.size(); ++k) {
-        tiles[k]->m_ptPosition = TileCell(k);
-        tiles[k]->setGeometry(QRect(tiles[k]->m_ptPosition, QSize(TILE_W, TILE_H)));
-    }
+const QList<CShowBox*>& CShowView::AllTiles(CTileList& list) {
+    for (int i = 0; i < list.m_tiles.size(); ++i)
+        TileAt(list, i);
+    return list.m_tiles;
 }
 
 void CShowView::ApplyPageRule(bool bDeleteFlags) {
-    const QList<CShowBox*>& tiles = ShownTiles();
-    for (int i = 1; i <= tiles.size(); ++i) {
-        CShowBox* pTile = tiles[i - 1];
-        const bool bShown = IsOnPage(i, m_nPage);
-        if (bShown && bDeleteFlags)
+    CTileList& list = ShownList();
+    for (int i = 1; i <= list.m_tiles.size(); ++i) {
+        if (!IsOnPage(i, m_nPage)) {
+            if (CShowBox* pTile = list.m_tiles[i - 1])
+                pTile->hide();
+            continue;
+        }
+        CShowBox* pTile = TileAt(list, i - 1);
+        if (bDeleteFlags)
             pTile->SetShowDelete(m_bManageMode);
-        pTile->setVisible(bShown);
+        pTile->show();
     }
 }
 
 void CShowView::ShowFirstPage() {
-    if (ShownTiles().isEmpty())
+    if (ShownList().m_records.isEmpty())
         return;
     m_nPage = 1;
     ApplyPageRule(!m_bHoldsGames);
 }
 
 void CShowView::ShowPage(int nPage) {
-    const int nPages = PageCount(int(ShownTiles().size()));
+    const int nPages = PageCount(int(ShownList().m_records.size()));
     if (nPages == 0 || nPage < 1 || nPage > nPages)
         return;
     m_nPage = nPage;
@@ -90,26 +100,31 @@ void CShowView::ShowPage(int nPage) {
 }
 
 void CShowView::TurnPage(int nCode) {
-    m_nPage = TurnedPage(m_nPage, nCode, int(ShownTiles().size()));
-    if (!ShownTiles().isEmpty())
+    m_nPage = TurnedPage(m_nPage, nCode, int(ShownList().m_records.size()));
+    if (!ShownList().m_records.isEmpty())
         ApplyPageRule(!m_bHoldsGames);
 }
 
 void CShowView::HideAllTiles() {
-    for (CShowBox* pTile : m_GameTiles)
-        pTile->hide();
-    for (CShowBox* pTile : m_ToolTiles)
-        pTile->hide();
+    for (const CTileList* pList : {&m_GameTiles, &m_ToolTiles}) {
+        for (CShowBox* pTile : pList->m_tiles) {
+            if (pTile)
+                pTile->hide();
+        }
+    }
     update();
 }
 
-void CShowView::Destroy(QList<CShowBox*>& tiles) {
-    for (CShowBox* pTile : tiles) {
+void CShowView::Destroy(CTileList& list) {
+    for (CShowBox* pTile : list.m_tiles) {
+        if (!pTile)
+            continue;
         pTile->hide();
         disconnect(pTile, nullptr, this, nullptr);
         pTile->deleteLater();
     }
-    tiles.clear();
+    list.m_records.clear();
+    list.m_tiles.clear();
 }
 
 void CShowView::DestroyGameTiles() {
@@ -139,9 +154,8 @@ void CShowView::OpenGame(int nGameId) {
         for (const CGameTool& entry : *m_pOpenEntries)
             AddToolTile(entry);
     }
-    LayoutTiles();
     m_nSavedPage = m_nPage;
-    if (!ShownTiles().isEmpty()) {
+    if (!ShownList().m_records.isEmpty()) {
         m_nPage = 1;
         ApplyPageRule(false);
     }
@@ -151,19 +165,19 @@ void CShowView::OpenGame(int nGameId) {
 
 void CShowView::OnSelect(int nEntryId) {
     if (m_bHoldsGames && m_bShowingGames) {
-        for (CShowBox* pTile : m_GameTiles) {
-            if (pTile->m_nId == m_nOpenGameId)
+        for (CShowBox* pTile : m_GameTiles.m_tiles) {
+            if (pTile && pTile->m_nId == m_nOpenGameId)
                 pTile->update();
         }
-        for (CShowBox* pTile : m_GameTiles) {
-            if (pTile->m_nId == nEntryId)
-                m_strOpenGameTitle = pTile->m_strTitle;
+        for (const CTileRecord& record : m_GameTiles.m_records) {
+            if (record.m_nId == nEntryId)
+                m_strOpenGameTitle = record.m_strTitle;
         }
         m_nOpenGameId = nEntryId;
         return;
     }
-    for (CShowBox* pTile : m_ToolTiles) {
-        if (pTile->m_nId == m_nClickedToolId)
+    for (CShowBox* pTile : m_ToolTiles.m_tiles) {
+        if (pTile && pTile->m_nId == m_nClickedToolId)
             pTile->update();
     }
     m_nClickedToolId = nEntryId;
@@ -173,14 +187,16 @@ void CShowView::UpdateEntryTiles(const CGameTool& entry, bool bFirstTileOnly) {
     const int nOwnList = entry.m_nGameId != 0 ? VIEW_NET_GAMES : VIEW_TOOLS;
     if (m_nKind != nOwnList && m_nKind != VIEW_MY_LIST)
         return;
-    for (CShowBox* pTile : m_ToolTiles) {
-        if (pTile->m_nId != entry.m_nId)
+    for (int i = 0; i < m_ToolTiles.m_records.size(); ++i) {
+        if (m_ToolTiles.m_records[i].m_nId != entry.m_nId)
             continue;
-        pTile->m_strIconPath = entry.m_strIconPath;
-        // Loaded again at the next paint.
-        pTile->m_pIconImage.reset();
-        pTile->m_tool = entry;
-        pTile->update();
+        TakeEntryChange(m_ToolTiles.m_records[i], entry);
+        if (CShowBox* pTile = m_ToolTiles.m_tiles[i]) {
+            TakeEntryChange(*pTile, entry);
+            // Loaded again at the next paint.
+            pTile->m_pIconImage.reset();
+            pTile->update();
+        }
         if (bFirstTileOnly)
             return;
     }
@@ -190,7 +206,6 @@ void CShowView::RebuildToolTiles(const CGameToolList& entries) {
     DestroyToolTiles();
     for (const CGameTool& entry : entries)
         AddToolTile(entry);
-    LayoutTiles();
     ShowFirstPage();
 }
 

@@ -3,6 +3,7 @@
 #include "desk/catalog/CGameTool.h"
 #include "desk/catalog/CNetGame.h"
 #include "desk/catalog/view/TileContext.h"
+#include "desk/catalog/view/TileRecord.h"
 #include "desk/serverlink/FeedbackReport.h"
 
 #include <QList>
@@ -30,12 +31,12 @@ public:
 
     int ControlId() const { return m_nControlId; }
 
-    CShowBox* AddGameTile(const CNetGame& game);
-    CShowBox* AddToolTile(const CGameTool& tool);
+    // The tile is made when its page is first shown.
+    void AddGameTile(const CNetGame& game);
+    void AddToolTile(const CGameTool& tool);
     // The online games view searches this list when a game is opened.
     void SetGameList(const CNetGameList& games);
 
-    void LayoutTiles();
     void ShowFirstPage();
     // Nothing changes on an empty list or for a page that does not exist.
     void ShowPage(int nPage);
@@ -48,9 +49,10 @@ public:
     void DestroyToolTiles();
     void OpenGame(int nGameId);
 
-    const QList<CShowBox*>& ShownTiles() const;
-    const QList<CShowBox*>& GameTiles() const { return m_GameTiles; }
-    const QList<CShowBox*>& ToolTiles() const { return m_ToolTiles; }
+    // Every tile of the list, in its cell; those of pages never shown are made now.
+    const QList<CShowBox*>& ShownTiles();
+    const QList<CShowBox*>& GameTiles() { return AllTiles(m_GameTiles); }
+    const QList<CShowBox*>& ToolTiles() { return AllTiles(m_ToolTiles); }
 
     // The entry's tiles take its record and icon when the entry belongs to this view's list (the
     // online view: a game's entries; the general tools view: general tools) or this is the My view.
@@ -83,15 +85,24 @@ protected:
     void paintEvent(QPaintEvent* pEvent) override;
 
 private:
+    // The records of one list and their tiles. A catalog holds thousands of entries and a page
+    // shows 20, so a tile is made when its page is first shown.
+    struct CTileList {
+        QList<CTileRecord> m_records;
+        QList<CShowBox*> m_tiles; // nullptr until made
+    };
+
     CShowView(int nControlId, int nKind, QWidget* pMainWindow, const CTileContext& context);
+    CTileList& ShownList();
+    CShowBox* TileAt(CTileList& list, int nIndex);
+    const QList<CShowBox*>& AllTiles(CTileList& list);
     void ApplyPageRule(bool bDeleteFlags);
     void OnSelect(int nEntryId);
-    CShowBox* Adopt(CShowBox* pTile);
-    void Destroy(QList<CShowBox*>& tiles);
+    void Destroy(CTileList& list);
 
     const int m_nControlId;
     const CTileContext m_context;
     CNetGameList m_gameList;
-    QList<CShowBox*> m_GameTiles;
-    QList<CShowBox*> m_ToolTiles;
+    CTileList m_GameTiles;
+    CTileList m_ToolTiles;
 };
