@@ -2,7 +2,6 @@
 
 CTileRecord GameTileRecord(const CNetGame& game) {
     CTileRecord record;
-    record.m_game = game;
     record.m_nId = game.m_nGameId;
     record.m_strIconPath = game.m_strIconPath;
     record.m_strTitle = game.m_strTitle;

@@ -7,8 +7,7 @@
 
 // What a tile shows and runs. A view keeps one for each of its tiles, also for those not made yet.
 struct CTileRecord {
-    CGameTool m_tool;
-    CNetGame m_game;
+    CGameTool m_tool; // tool tiles only
     int m_nId = 0;
     QString m_strIconPath;
     QString m_strTitle;
