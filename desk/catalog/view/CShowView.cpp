@@ -10,6 +10,14 @@ namespace {
 const QRect VIEW_RECT(2, 102, 307, 368);
 const QColor VIEW_BACKGROUND(26, 119, 188);
 
+// Appended to an empty list, the records are shared rather than copied.
+template <typename TRecord> void AppendShared(QList<TRecord>& list, const QList<TRecord>& more) {
+    if (list.isEmpty())
+        list = more;
+    else
+        list.append(more);
+}
+
 } // namespace
 
 CShowView::CShowView(int nControlId, int nKind, QWidget* pMainWindow, const CTileContext& context)
@@ -24,14 +32,27 @@ CShowView* CShowView::CreateTabView(int nControlId, int nKind, QWidget* pMainWin
     return pView;
 }
 
-void CShowView::AddGameTile(const CNetGame& game) {
-    m_GameTiles.m_records.append(GameTileRecord(game));
-    m_GameTiles.m_tiles.append(nullptr);
+void CShowView::AddGameTiles(const CNetGameList& games) {
+    AppendShared(m_GameTiles.m_games, games);
+    m_GameTiles.m_tiles.resize(m_GameTiles.m_games.size());
 }
 
-void CShowView::AddToolTile(const CGameTool& tool) {
-    m_ToolTiles.m_records.append(ToolTileRecord(tool));
-    m_ToolTiles.m_tiles.append(nullptr);
+void CShowView::AddToolTiles(const CGameToolList& tools) {
+    AppendShared(m_ToolTiles.m_tools, tools);
+    m_ToolTiles.m_tiles.resize(m_ToolTiles.m_tools.size());
+}
+
+int CShowView::CTileList::Id(qsizetype nIndex) const {
+    return m_games.isEmpty() ? m_tools[nIndex].m_nId : m_games[nIndex].m_nGameId;
+}
+
+CTileRecord CShowView::CTileList::Record(qsizetype nIndex) const {
+    if (!m_games.isEmpty())
+        return GameTileRecord(m_games[nIndex]);
+    CTileRecord record = ToolTileRecord(m_tools[nIndex]);
+    if (const auto itChanged = m_changed.constFind(nIndex); itChanged != m_changed.cend())
+        TakeEntryChange(record, *itChanged);
+    return record;
 }
 
 void CShowView::SetGameList(const CNetGameList& games) {
@@ -50,7 +71,7 @@ CShowBox* CShowView::TileAt(CTileList& list, int nIndex) {
     CShowBox*& pTile = list.m_tiles[nIndex];
     if (pTile)
         return pTile;
-    pTile = CShowBox::CreateTile(list.m_records[nIndex], m_context, this);
+    pTile = CShowBox::CreateTile(list.Record(nIndex), m_context, this);
     pTile->hide();
     pTile->m_ptPosition = TileCell(nIndex);
     pTile->setGeometry(QRect(pTile->m_ptPosition, QSize(TILE_W, TILE_H)));
@@ -85,14 +106,14 @@ void CShowView::ApplyPageRule(bool bDeleteFlags) {
 }
 
 void CShowView::ShowFirstPage() {
-    if (ShownList().m_records.isEmpty())
+    if (ShownList().m_tiles.isEmpty())
         return;
     m_nPage = 1;
     ApplyPageRule(!m_bHoldsGames);
 }
 
 void CShowView::ShowPage(int nPage) {
-    const int nPages = PageCount(int(ShownList().m_records.size()));
+    const int nPages = PageCount(int(ShownList().m_tiles.size()));
     if (nPages == 0 || nPage < 1 || nPage > nPages)
         return;
     m_nPage = nPage;
@@ -100,8 +121,8 @@ void CShowView::ShowPage(int nPage) {
 }
 
 void CShowView::TurnPage(int nCode) {
-    m_nPage = TurnedPage(m_nPage, nCode, int(ShownList().m_records.size()));
-    if (!ShownList().m_records.isEmpty())
+    m_nPage = TurnedPage(m_nPage, nCode, int(ShownList().m_tiles.size()));
+    if (!ShownList().m_tiles.isEmpty())
         ApplyPageRule(!m_bHoldsGames);
 }
 
@@ -123,8 +144,7 @@ void CShowView::Destroy(CTileList& list) {
         disconnect(pTile, nullptr, this, nullptr);
         pTile->deleteLater();
     }
-    list.m_records.clear();
-    list.m_tiles.clear();
+    list = CTileList();
 }
 
 void CShowView::DestroyGameTiles() {
@@ -151,11 +171,10 @@ void CShowView::OpenGame(int nGameId) {
         if (!m_pOpenEntries)
             m_pOpenEntries = std::make_shared<CGameToolList>();
         m_bShowingGames = false;
-        for (const CGameTool& entry : *m_pOpenEntries)
-            AddToolTile(entry);
+        AddToolTiles(*m_pOpenEntries);
     }
     m_nSavedPage = m_nPage;
-    if (!ShownList().m_records.isEmpty()) {
+    if (!ShownList().m_tiles.isEmpty()) {
         m_nPage = 1;
         ApplyPageRule(false);
     }
@@ -169,9 +188,9 @@ void CShowView::OnSelect(int nEntryId) {
             if (pTile && pTile->m_nId == m_nOpenGameId)
                 pTile->update();
         }
-        for (const CTileRecord& record : m_GameTiles.m_records) {
-            if (record.m_nId == nEntryId)
-                m_strOpenGameTitle = record.m_strTitle;
+        for (const CNetGame& game : std::as_const(m_GameTiles.m_games)) {
+            if (game.m_nGameId == nEntryId)
+                m_strOpenGameTitle = game.m_strTitle;
         }
         m_nOpenGameId = nEntryId;
         return;
@@ -187,10 +206,10 @@ void CShowView::UpdateEntryTiles(const CGameTool& entry, bool bFirstTileOnly) {
     const int nOwnList = entry.m_nGameId != 0 ? VIEW_NET_GAMES : VIEW_TOOLS;
     if (m_nKind != nOwnList && m_nKind != VIEW_MY_LIST)
         return;
-    for (int i = 0; i < m_ToolTiles.m_records.size(); ++i) {
-        if (m_ToolTiles.m_records[i].m_nId != entry.m_nId)
+    for (qsizetype i = 0; i < m_ToolTiles.m_tiles.size(); ++i) {
+        if (m_ToolTiles.Id(i) != entry.m_nId)
             continue;
-        TakeEntryChange(m_ToolTiles.m_records[i], entry);
+        m_ToolTiles.m_changed.insert(i, entry);
         if (CShowBox* pTile = m_ToolTiles.m_tiles[i]) {
             TakeEntryChange(*pTile, entry);
             // Loaded again at the next paint.
@@ -204,8 +223,7 @@ void CShowView::UpdateEntryTiles(const CGameTool& entry, bool bFirstTileOnly) {
 
 void CShowView::RebuildToolTiles(const CGameToolList& entries) {
     DestroyToolTiles();
-    for (const CGameTool& entry : entries)
-        AddToolTile(entry);
+    AddToolTiles(entries);
     ShowFirstPage();
 }
 

@@ -6,6 +6,7 @@
 #include "desk/catalog/view/TileRecord.h"
 #include "desk/serverlink/FeedbackReport.h"
 
+#include <QHash>
 #include <QList>
 #include <QWidget>
 
@@ -31,9 +32,9 @@ public:
 
     int ControlId() const { return m_nControlId; }
 
-    // The tile is made when its page is first shown.
-    void AddGameTile(const CNetGame& game);
-    void AddToolTile(const CGameTool& tool);
+    // Tiles for the games or entries, appended; each is made when its page is first shown.
+    void AddGameTiles(const CNetGameList& games);
+    void AddToolTiles(const CGameToolList& tools);
     // The online games view searches this list when a game is opened.
     void SetGameList(const CNetGameList& games);
 
@@ -85,11 +86,16 @@ protected:
     void paintEvent(QPaintEvent* pEvent) override;
 
 private:
-    // The records of one list and their tiles. A catalog holds thousands of entries and a page
-    // shows 20, so a tile is made when its page is first shown.
+    // The records of one list, games or entries, and their tiles. A catalog holds thousands of
+    // entries and a page shows 20, so a tile is made when its page is first shown; the records
+    // share the lists they were given rather than copying them.
     struct CTileList {
-        QList<CTileRecord> m_records;
-        QList<CShowBox*> m_tiles; // nullptr until made
+        CNetGameList m_games;
+        CGameToolList m_tools;
+        QHash<qsizetype, CGameTool> m_changed; // entries changed since, by position
+        QList<CShowBox*> m_tiles;              // nullptr until made
+        int Id(qsizetype nIndex) const;
+        CTileRecord Record(qsizetype nIndex) const;
     };
 
     CShowView(int nControlId, int nKind, QWidget* pMainWindow, const CTileContext& context);

@@ -44,8 +44,10 @@ protected:
     CShowView* ToolView(int nKind, int nTiles) {
         CShowView* pView = CShowView::CreateTabView(1009, nKind, &m_owner, m_context);
         LogRequests(pView, m_requests, m_fnNote);
+        CGameToolList tools;
         for (int i = 1; i <= nTiles; ++i)
-            pView->AddToolTile(Tool(i));
+            tools.append(Tool(i));
+        pView->AddToolTiles(tools);
         pView->ShowFirstPage();
         return pView;
     }
@@ -56,8 +58,7 @@ protected:
         CNetGameList games;
         for (int i = 1; i <= nGames; ++i)
             games.append(Game(i));
-        for (const CNetGame& game : games)
-            pView->AddGameTile(game);
+        pView->AddGameTiles(games);
         pView->SetGameList(games);
         pView->m_bHoldsGames = true;
         pView->m_bShowingGames = true;
@@ -258,7 +259,7 @@ TEST_F(ShowViewTest, AnEntryChangeReachesTheTilesOfItsOwnListAndOfTheMyList) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.nKind * 10 + c.entry.m_nGameId);
         std::unique_ptr<CShowView> pView(ToolView(c.nKind, 2));
-        pView->AddToolTile(Tool(2));
+        pView->AddToolTiles({Tool(2)});
         CGameTool changed = c.entry;
         changed.m_strIconPath = QStringLiteral("/icons/2.png");
         pView->UpdateEntryTiles(changed, c.bFirstOnly);
