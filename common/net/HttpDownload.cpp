@@ -1,26 +1,11 @@
 #include "common/net/HttpDownload.h"
 
+#include "common/net/CurlLibrary.h"
 #include "common/net/ResponseHead.h"
 
 #include <QFile>
 #include <QSaveFile>
 #include <QUrl>
-
-#include <curl/curl.h>
-
-// libcurl must be initialised once before any other call; a function-local static does that
-// exactly once even when the first transfers start on several threads together.
-static bool CurlReady() {
-    struct CurlGlobal {
-        CURLcode eInit = curl_global_init(CURL_GLOBAL_DEFAULT);
-        ~CurlGlobal() {
-            if (eInit == CURLE_OK)
-                curl_global_cleanup();
-        }
-    };
-    static const CurlGlobal global;
-    return global.eInit == CURLE_OK;
-}
 
 static HttpDownload::Result Failure(HttpDownload::Outcome eOutcome, const QString& strReason) {
     HttpDownload::Result result;
@@ -34,17 +19,17 @@ static HttpDownload::Result Failure(HttpDownload::Outcome eOutcome, const QStrin
 struct HttpDownload::Transfer {
     static constexpr long ReceiveBufferBytes = 512 * 1024;
 
-    Transfer(HttpDownload& owner, const HeadCheck& headCheck, const Sink& sink,
-             const Progress& progress)
-        : m_owner(owner), m_headCheck(headCheck), m_sink(sink), m_progress(progress),
-          m_pEasy(curl_easy_init()), m_pMulti(curl_multi_init()) {}
+    Transfer(const CurlLibrary& curl, HttpDownload& owner, const HeadCheck& headCheck,
+             const Sink& sink, const Progress& progress)
+        : m_curl(curl), m_owner(owner), m_headCheck(headCheck), m_sink(sink), m_progress(progress),
+          m_pEasy(curl.easy_init()), m_pMulti(curl.multi_init()) {}
 
     ~Transfer() {
         if (m_bAdded)
-            curl_multi_remove_handle(m_pMulti, m_pEasy);
-        curl_multi_cleanup(m_pMulti);
-        curl_easy_cleanup(m_pEasy);
-        curl_slist_free_all(m_pHeaders);
+            m_curl.multi_remove_handle(m_pMulti, m_pEasy);
+        m_curl.multi_cleanup(m_pMulti);
+        m_curl.easy_cleanup(m_pEasy);
+        m_curl.slist_free_all(m_pHeaders);
     }
 
     Transfer(const Transfer&) = delete;
@@ -52,7 +37,7 @@ struct HttpDownload::Transfer {
 
     void WakeUp() {
         if (m_pMulti)
-            curl_multi_wakeup(m_pMulti);
+            m_curl.multi_wakeup(m_pMulti);
     }
 
     Result Run(const Options& options, const QString& strUrl, const QByteArrayList& headers) {
@@ -60,24 +45,26 @@ struct HttpDownload::Transfer {
             return Failure(Outcome::TransferError, QStringLiteral("libcurl could not start"));
         if (const CURLcode eCode = Configure(options, strUrl, headers); eCode != CURLE_OK)
             return Finish(eCode);
-        if (const CURLMcode eMulti = curl_multi_add_handle(m_pMulti, m_pEasy); eMulti != CURLM_OK)
-            return Failure(Outcome::TransferError, QString::fromUtf8(curl_multi_strerror(eMulti)));
+        if (const CURLMcode eMulti = m_curl.multi_add_handle(m_pMulti, m_pEasy); eMulti != CURLM_OK)
+            return Failure(Outcome::TransferError,
+                           QString::fromUtf8(m_curl.multi_strerror(eMulti)));
         m_bAdded = true;
 
         int nRunning = 1;
         CURLMcode eMulti = CURLM_OK;
         while (eMulti == CURLM_OK && nRunning > 0 && !m_owner.IsCancelled()) {
-            eMulti = curl_multi_perform(m_pMulti, &nRunning);
+            eMulti = m_curl.multi_perform(m_pMulti, &nRunning);
             if (eMulti == CURLM_OK && nRunning > 0)
-                eMulti = curl_multi_poll(m_pMulti, nullptr, 0, 1000, nullptr);
+                eMulti = m_curl.multi_poll(m_pMulti, nullptr, 0, 1000, nullptr);
         }
         if (eMulti != CURLM_OK)
-            return Failure(Outcome::TransferError, QString::fromUtf8(curl_multi_strerror(eMulti)));
+            return Failure(Outcome::TransferError,
+                           QString::fromUtf8(m_curl.multi_strerror(eMulti)));
         if (nRunning > 0)
             return Cancelled();
 
         int nQueued = 0;
-        const CURLMsg* pMessage = curl_multi_info_read(m_pMulti, &nQueued);
+        const CURLMsg* pMessage = m_curl.multi_info_read(m_pMulti, &nQueued);
         if (!pMessage || pMessage->msg != CURLMSG_DONE)
             return Failure(Outcome::TransferError, QStringLiteral("the transfer left no result"));
         return Finish(pMessage->data.result);
@@ -92,7 +79,7 @@ private:
         CURLcode eCode = CURLE_OK;
         const auto Set = [&](CURLoption eOption, auto value) {
             if (eCode == CURLE_OK)
-                eCode = curl_easy_setopt(m_pEasy, eOption, value);
+                eCode = m_curl.easy_setopt(m_pEasy, eOption, value);
         };
         Set(CURLOPT_ERRORBUFFER, m_szError);
         Set(CURLOPT_URL, url.constData());
@@ -114,7 +101,7 @@ private:
         if (!caFile.isEmpty())
             Set(CURLOPT_CAINFO, caFile.constData());
         for (const QByteArray& header : headers)
-            m_pHeaders = curl_slist_append(m_pHeaders, header.constData());
+            m_pHeaders = m_curl.slist_append(m_pHeaders, header.constData());
         if (m_pHeaders)
             Set(CURLOPT_HTTPHEADER, m_pHeaders);
         return eCode;
@@ -151,7 +138,7 @@ private:
 
     ResponseHead Head() const {
         long nStatus = 0;
-        curl_easy_getinfo(m_pEasy, CURLINFO_RESPONSE_CODE, &nStatus);
+        m_curl.easy_getinfo(m_pEasy, CURLINFO_RESPONSE_CODE, &nStatus);
         ResponseHead head;
         head.nStatus = int(nStatus);
         head.nLength = Total();
@@ -165,14 +152,14 @@ private:
     // A header of the last response, after redirects.
     QByteArray Header(const char* szName) const {
         curl_header* pHeader = nullptr;
-        return curl_easy_header(m_pEasy, szName, 0, CURLH_HEADER, -1, &pHeader) == CURLHE_OK
+        return m_curl.easy_header(m_pEasy, szName, 0, CURLH_HEADER, -1, &pHeader) == CURLHE_OK
                    ? QByteArray(pHeader->value)
                    : QByteArray();
     }
 
     qint64 Total() const {
         curl_off_t nLength = -1;
-        curl_easy_getinfo(m_pEasy, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &nLength);
+        m_curl.easy_getinfo(m_pEasy, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &nLength);
         return nLength < 0 ? UnknownTotal : qint64(nLength);
     }
 
@@ -184,7 +171,7 @@ private:
 
     Result Finish(CURLcode eCode) {
         long nStatus = 0;
-        curl_easy_getinfo(m_pEasy, CURLINFO_RESPONSE_CODE, &nStatus);
+        m_curl.easy_getinfo(m_pEasy, CURLINFO_RESPONSE_CODE, &nStatus);
         Result result;
         result.nStatus = int(nStatus);
         result.nReceived = m_nReceived;
@@ -211,10 +198,12 @@ private:
             result.eOutcome = Outcome::HttpError;
         else
             result.eOutcome = Outcome::TransferError;
-        result.strReason = QString::fromUtf8(m_szError[0] ? m_szError : curl_easy_strerror(eCode));
+        result.strReason =
+            QString::fromUtf8(m_szError[0] ? m_szError : m_curl.easy_strerror(eCode));
         return result;
     }
 
+    const CurlLibrary& m_curl;
     HttpDownload& m_owner;
     const HeadCheck& m_headCheck;
     const Sink& m_sink;
@@ -244,10 +233,11 @@ HttpDownload::Result HttpDownload::Fetch(const QString& strUrl, const QByteArray
                                          const Progress& progress) {
     if (IsCancelled())
         return Failure(Outcome::Cancelled, QStringLiteral("cancelled"));
-    if (!CurlReady())
+    const CurlLibrary* pCurl = Curl();
+    if (!pCurl)
         return Failure(Outcome::TransferError, QStringLiteral("libcurl could not be initialised"));
 
-    Transfer transfer(*this, headCheck, sink, progress);
+    Transfer transfer(*pCurl, *this, headCheck, sink, progress);
     {
         std::lock_guard lock(m_mutex);
         m_pActive = &transfer;

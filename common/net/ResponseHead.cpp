@@ -1,6 +1,6 @@
 #include "common/net/ResponseHead.h"
 
-#include <curl/curl.h>
+#include "common/net/CurlLibrary.h"
 
 #include <QRegularExpression>
 
@@ -12,8 +12,11 @@ bool IsStrongEtag(const QByteArray& etag) {
 }
 
 bool IsStrongDate(const ResponseHead& head) {
-    const time_t nModified = curl_getdate(head.lastModified.constData(), nullptr);
-    const time_t nDate = curl_getdate(head.date.constData(), nullptr);
+    const CurlLibrary* pCurl = Curl();
+    if (!pCurl)
+        return false;
+    const time_t nModified = pCurl->getdate(head.lastModified.constData(), nullptr);
+    const time_t nDate = pCurl->getdate(head.date.constData(), nullptr);
     return nModified != -1 && nDate != -1 && nDate - nModified >= 1;
 }
 

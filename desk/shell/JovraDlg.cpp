@@ -21,6 +21,8 @@
 
 #include <QApplication>
 #include <QEventLoop>
+#include <QHash>
+#include <QImage>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMenu>
@@ -128,9 +130,14 @@ void CJovraDlg::LayoutControls() {
     setGeometry(QRect(QPoint(0, 0), MAIN_WINDOW_SIZE));
     move(rcScreen.center() - rect().center());
 
+    // The page buttons share one strip: each picture is decoded once, and copies share its pixels.
+    QHash<int, QImage> images;
     for (const CMainButtonPlace& place : MainButtonPlaces()) {
         PngButton* pButton = m_buttons.value(place.m_nId);
-        SetButtonImage(LoadPngResource(place.m_nImage), *pButton);
+        auto itImage = images.find(place.m_nImage);
+        if (itImage == images.end())
+            itImage = images.insert(place.m_nImage, LoadPngResource(place.m_nImage));
+        SetButtonImage(*itImage, *pButton);
         pButton->setGeometry(place.m_rcPlace);
         pButton->m_bToggle = place.m_bToggle;
         pButton->setVisible(!place.m_bHidden);

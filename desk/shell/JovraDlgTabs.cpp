@@ -44,30 +44,24 @@ void CJovraDlg::CreateViews() {
 
     const CNetGameList games = m_pCatalog->NetGames();
     m_pNetView = CShowView::CreateTabView(IDC_NET_VIEW, VIEW_NET_GAMES, this, context);
-    for (const CNetGame& game : games)
-        m_pNetView->AddGameTile(game);
+    m_pNetView->AddGameTiles(games);
     m_pNetView->show();
     m_pNetView->SetGameList(games);
     m_pNetView->m_bHoldsGames = true;
     m_pNetView->m_bShowingGames = true;
     ConnectView(m_pNetView);
-    m_pNetView->LayoutTiles();
     m_pNetView->ShowFirstPage();
     MarkTab(IDC_TAB_NET);
 
     m_pMyView = CShowView::CreateTabView(IDC_MY_VIEW, VIEW_MY_LIST, this, context);
     ConnectView(m_pMyView);
-    for (const CGameTool& entry : m_pCatalog->MyList())
-        m_pMyView->AddToolTile(entry);
-    m_pMyView->LayoutTiles();
+    m_pMyView->AddToolTiles(m_pCatalog->MyList());
     m_pMyView->ShowFirstPage();
     m_pMyView->hide();
 
     m_pToolView = CShowView::CreateTabView(IDC_TOOL_VIEW, VIEW_TOOLS, this, context);
     ConnectView(m_pToolView);
-    for (const CGameTool& tool : m_pCatalog->Tools())
-        m_pToolView->AddToolTile(tool);
-    m_pToolView->LayoutTiles();
+    m_pToolView->AddToolTiles(m_pCatalog->Tools());
     m_pToolView->ShowFirstPage();
     m_pToolView->hide();
 }

@@ -51,7 +51,7 @@ QList<int> TileIds(const QList<CShowBox*>& tiles) {
     return ids;
 }
 
-CShowBox* TileOf(const CShowView* pView, int nId) {
+CShowBox* TileOf(CShowView* pView, int nId) {
     for (CShowBox* pTile : pView->ToolTiles()) {
         if (pTile->m_nId == nId)
             return pTile;

@@ -54,31 +54,12 @@ QImage LoadIcon(const QString& strPath) {
 
 } // namespace
 
-CShowBox::CShowBox(const CTileContext& context, QWidget* pView)
-    : QWidget(pView), m_context(context) {}
+CShowBox::CShowBox(const CTileRecord& record, const CTileContext& context, QWidget* pView)
+    : QWidget(pView), CTileRecord(record), m_context(context) {}
 
-CShowBox* CShowBox::CreateGameTile(const CNetGame& game, const CTileContext& context,
-                                   QWidget* pView) {
-    auto* pTile = new CShowBox(context, pView);
-    pTile->m_game = game;
-    pTile->m_nId = game.m_nGameId;
-    pTile->m_strIconPath = game.m_strIconPath;
-    pTile->m_strTitle = game.m_strTitle;
-    pTile->m_strInfo = game.m_strInfo;
-    pTile->m_bRunnable = false;
-    pTile->InitTile();
-    return pTile;
-}
-
-CShowBox* CShowBox::CreateToolTile(const CGameTool& tool, const CTileContext& context,
-                                   QWidget* pView) {
-    auto* pTile = new CShowBox(context, pView);
-    pTile->m_tool = tool;
-    pTile->m_nId = tool.m_nId;
-    pTile->m_strIconPath = tool.m_strIconPath;
-    pTile->m_strTitle = tool.m_strTitle;
-    pTile->m_strInfo = tool.m_strInfo;
-    pTile->m_bRunnable = true;
+CShowBox* CShowBox::CreateTile(const CTileRecord& record, const CTileContext& context,
+                               QWidget* pView) {
+    auto* pTile = new CShowBox(record, context, pView);
     pTile->InitTile();
     return pTile;
 }

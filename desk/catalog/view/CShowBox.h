@@ -1,8 +1,7 @@
 #pragma once
 
-#include "desk/catalog/CGameTool.h"
-#include "desk/catalog/CNetGame.h"
 #include "desk/catalog/view/TileContext.h"
+#include "desk/catalog/view/TileRecord.h"
 #include "desk/serverlink/FeedbackReport.h"
 
 #include <QImage>
@@ -15,14 +14,12 @@ class PngButton;
 // One tile of a tab view: an icon with its title, lit under the mouse, which runs or opens its
 // entry on a double-click. Its requests are signals, which its view forwards; a handler may retire
 // the tile, which is then deleted later, never while it emits.
-class CShowBox : public QWidget {
+class CShowBox : public QWidget, public CTileRecord {
     Q_OBJECT
 
 public:
-    static CShowBox* CreateGameTile(const CNetGame& game, const CTileContext& context,
-                                    QWidget* pView);
-    static CShowBox* CreateToolTile(const CGameTool& tool, const CTileContext& context,
-                                    QWidget* pView);
+    static CShowBox* CreateTile(const CTileRecord& record, const CTileContext& context,
+                                QWidget* pView);
 
     // Menu commands and the delete button, by id.
     void OnCommand(int nId);
@@ -39,17 +36,10 @@ public:
     // The game and entry a feedback report names.
     CFeedbackSubject FeedbackSubject() const;
 
-    CGameTool m_tool;
-    CNetGame m_game;
-    int m_nId = 0;
-    QString m_strIconPath;
-    QString m_strTitle;
-    QString m_strInfo;
     // Loaded on the first paint; an unreadable file leaves an empty image until the path changes.
     std::optional<QImage> m_pIconImage;
     QPoint m_ptPosition;
     bool m_bShowDelete = false;
-    bool m_bRunnable = false;
     bool m_bHover = false;
 
 signals:
@@ -74,7 +64,7 @@ protected:
     void contextMenuEvent(QContextMenuEvent* pEvent) override;
 
 private:
-    CShowBox(const CTileContext& context, QWidget* pView);
+    CShowBox(const CTileRecord& record, const CTileContext& context, QWidget* pView);
     void InitTile();
 
     const CTileContext m_context;

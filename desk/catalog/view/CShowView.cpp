@@ -10,6 +10,14 @@ namespace {
 const QRect VIEW_RECT(2, 102, 307, 368);
 const QColor VIEW_BACKGROUND(26, 119, 188);
 
+// Appended to an empty list, the records are shared rather than copied.
+template <typename TRecord> void AppendShared(QList<TRecord>& list, const QList<TRecord>& more) {
+    if (list.isEmpty())
+        list = more;
+    else
+        list.append(more);
+}
+
 } // namespace
 
 CShowView::CShowView(int nControlId, int nKind, QWidget* pMainWindow, const CTileContext& context)
@@ -24,8 +32,49 @@ CShowView* CShowView::CreateTabView(int nControlId, int nKind, QWidget* pMainWin
     return pView;
 }
 
-CShowBox* CShowView::Adopt(CShowBox* pTile) {
+void CShowView::AddGameTiles(const CNetGameList& games) {
+    AppendShared(m_GameTiles.m_games, games);
+    m_GameTiles.m_tiles.resize(m_GameTiles.m_games.size());
+}
+
+void CShowView::AddToolTiles(const CGameToolList& tools) {
+    AppendShared(m_ToolTiles.m_tools, tools);
+    m_ToolTiles.m_tiles.resize(m_ToolTiles.m_tools.size());
+}
+
+int CShowView::CTileList::Id(qsizetype nIndex) const {
+    return m_games.isEmpty() ? m_tools[nIndex].m_nId : m_games[nIndex].m_nGameId;
+}
+
+CTileRecord CShowView::CTileList::Record(qsizetype nIndex) const {
+    if (!m_games.isEmpty())
+        return GameTileRecord(m_games[nIndex]);
+    CTileRecord record = ToolTileRecord(m_tools[nIndex]);
+    if (const auto itChanged = m_changed.constFind(nIndex); itChanged != m_changed.cend())
+        TakeEntryChange(record, *itChanged);
+    return record;
+}
+
+void CShowView::SetGameList(const CNetGameList& games) {
+    m_gameList = games;
+}
+
+CShowView::CTileList& CShowView::ShownList() {
+    return m_bHoldsGames && m_bShowingGames ? m_GameTiles : m_ToolTiles;
+}
+
+const QList<CShowBox*>& CShowView::ShownTiles() {
+    return AllTiles(ShownList());
+}
+
+CShowBox* CShowView::TileAt(CTileList& list, int nIndex) {
+    CShowBox*& pTile = list.m_tiles[nIndex];
+    if (pTile)
+        return pTile;
+    pTile = CShowBox::CreateTile(list.Record(nIndex), m_context, this);
     pTile->hide();
+    pTile->m_ptPosition = TileCell(nIndex);
+    pTile->setGeometry(QRect(pTile->m_ptPosition, QSize(TILE_W, TILE_H)));
     connect(pTile, &CShowBox::Selected, this, &CShowView::OnSelect);
     connect(pTile, &CShowBox::OpenGameRequested, this, &CShowView::OpenGame);
     connect(pTile, &CShowBox::RunRequested, this, &CShowView::RunRequested);
@@ -35,54 +84,36 @@ CShowBox* CShowView::Adopt(CShowBox* pTile) {
     return pTile;
 }
 
-CShowBox* CShowView::AddGameTile(const CNetGame& game) {
-    CShowBox* pTile = Adopt(CShowBox::CreateGameTile(game, m_context, this));
-    m_GameTiles.append(pTile);
-    return pTile;
-}
-
-CShowBox* CShowView::AddToolTile(const CGameTool& tool) {
-    CShowBox* pTile = Adopt(CShowBox::CreateToolTile(tool, m_context, this));
-    m_ToolTiles.append(pTile);
-    return pTile;
-}
-
-void CShowView::SetGameList(const CNetGameList& games) {
-    m_gameList = games;
-}
-
-const QList<CShowBox*>& CShowView::ShownTiles() const {
-    return m_bHoldsGames && m_bShowingGames ? m_GameTiles : m_ToolTiles;
-}
-
-void CShowView::LayoutTiles() {
-    const QList<CShowBox*>& tiles = ShownTiles();
-    for (int k = 0; k < tiles.size(); ++k) {
-        tiles[k]->m_ptPosition = TileCell(k);
-        tiles[k]->setGeometry(QRect(tiles[k]->m_ptPosition, QSize(TILE_W, TILE_H)));
-    }
+const QList<CShowBox*>& CShowView::AllTiles(CTileList& list) {
+    for (int i = 0; i < list.m_tiles.size(); ++i)
+        TileAt(list, i);
+    return list.m_tiles;
 }
 
 void CShowView::ApplyPageRule(bool bDeleteFlags) {
-    const QList<CShowBox*>& tiles = ShownTiles();
-    for (int i = 1; i <= tiles.size(); ++i) {
-        CShowBox* pTile = tiles[i - 1];
-        const bool bShown = IsOnPage(i, m_nPage);
-        if (bShown && bDeleteFlags)
+    CTileList& list = ShownList();
+    for (int i = 1; i <= list.m_tiles.size(); ++i) {
+        if (!IsOnPage(i, m_nPage)) {
+            if (CShowBox* pTile = list.m_tiles[i - 1])
+                pTile->hide();
+            continue;
+        }
+        CShowBox* pTile = TileAt(list, i - 1);
+        if (bDeleteFlags)
             pTile->SetShowDelete(m_bManageMode);
-        pTile->setVisible(bShown);
+        pTile->show();
     }
 }
 
 void CShowView::ShowFirstPage() {
-    if (ShownTiles().isEmpty())
+    if (ShownList().m_tiles.isEmpty())
         return;
     m_nPage = 1;
     ApplyPageRule(!m_bHoldsGames);
 }
 
 void CShowView::ShowPage(int nPage) {
-    const int nPages = PageCount(int(ShownTiles().size()));
+    const int nPages = PageCount(int(ShownList().m_tiles.size()));
     if (nPages == 0 || nPage < 1 || nPage > nPages)
         return;
     m_nPage = nPage;
@@ -90,26 +121,30 @@ void CShowView::ShowPage(int nPage) {
 }
 
 void CShowView::TurnPage(int nCode) {
-    m_nPage = TurnedPage(m_nPage, nCode, int(ShownTiles().size()));
-    if (!ShownTiles().isEmpty())
+    m_nPage = TurnedPage(m_nPage, nCode, int(ShownList().m_tiles.size()));
+    if (!ShownList().m_tiles.isEmpty())
         ApplyPageRule(!m_bHoldsGames);
 }
 
 void CShowView::HideAllTiles() {
-    for (CShowBox* pTile : m_GameTiles)
-        pTile->hide();
-    for (CShowBox* pTile : m_ToolTiles)
-        pTile->hide();
+    for (const CTileList* pList : {&m_GameTiles, &m_ToolTiles}) {
+        for (CShowBox* pTile : pList->m_tiles) {
+            if (pTile)
+                pTile->hide();
+        }
+    }
     update();
 }
 
-void CShowView::Destroy(QList<CShowBox*>& tiles) {
-    for (CShowBox* pTile : tiles) {
+void CShowView::Destroy(CTileList& list) {
+    for (CShowBox* pTile : list.m_tiles) {
+        if (!pTile)
+            continue;
         pTile->hide();
         disconnect(pTile, nullptr, this, nullptr);
         pTile->deleteLater();
     }
-    tiles.clear();
+    list = CTileList();
 }
 
 void CShowView::DestroyGameTiles() {
@@ -136,12 +171,10 @@ void CShowView::OpenGame(int nGameId) {
         if (!m_pOpenEntries)
             m_pOpenEntries = std::make_shared<CGameToolList>();
         m_bShowingGames = false;
-        for (const CGameTool& entry : *m_pOpenEntries)
-            AddToolTile(entry);
+        AddToolTiles(*m_pOpenEntries);
     }
-    LayoutTiles();
     m_nSavedPage = m_nPage;
-    if (!ShownTiles().isEmpty()) {
+    if (!ShownList().m_tiles.isEmpty()) {
         m_nPage = 1;
         ApplyPageRule(false);
     }
@@ -151,19 +184,19 @@ void CShowView::OpenGame(int nGameId) {
 
 void CShowView::OnSelect(int nEntryId) {
     if (m_bHoldsGames && m_bShowingGames) {
-        for (CShowBox* pTile : m_GameTiles) {
-            if (pTile->m_nId == m_nOpenGameId)
+        for (CShowBox* pTile : m_GameTiles.m_tiles) {
+            if (pTile && pTile->m_nId == m_nOpenGameId)
                 pTile->update();
         }
-        for (CShowBox* pTile : m_GameTiles) {
-            if (pTile->m_nId == nEntryId)
-                m_strOpenGameTitle = pTile->m_strTitle;
+        for (const CNetGame& game : std::as_const(m_GameTiles.m_games)) {
+            if (game.m_nGameId == nEntryId)
+                m_strOpenGameTitle = game.m_strTitle;
         }
         m_nOpenGameId = nEntryId;
         return;
     }
-    for (CShowBox* pTile : m_ToolTiles) {
-        if (pTile->m_nId == m_nClickedToolId)
+    for (CShowBox* pTile : m_ToolTiles.m_tiles) {
+        if (pTile && pTile->m_nId == m_nClickedToolId)
             pTile->update();
     }
     m_nClickedToolId = nEntryId;
@@ -173,14 +206,16 @@ void CShowView::UpdateEntryTiles(const CGameTool& entry, bool bFirstTileOnly) {
     const int nOwnList = entry.m_nGameId != 0 ? VIEW_NET_GAMES : VIEW_TOOLS;
     if (m_nKind != nOwnList && m_nKind != VIEW_MY_LIST)
         return;
-    for (CShowBox* pTile : m_ToolTiles) {
-        if (pTile->m_nId != entry.m_nId)
+    for (qsizetype i = 0; i < m_ToolTiles.m_tiles.size(); ++i) {
+        if (m_ToolTiles.Id(i) != entry.m_nId)
             continue;
-        pTile->m_strIconPath = entry.m_strIconPath;
-        // Loaded again at the next paint.
-        pTile->m_pIconImage.reset();
-        pTile->m_tool = entry;
-        pTile->update();
+        m_ToolTiles.m_changed.insert(i, entry);
+        if (CShowBox* pTile = m_ToolTiles.m_tiles[i]) {
+            TakeEntryChange(*pTile, entry);
+            // Loaded again at the next paint.
+            pTile->m_pIconImage.reset();
+            pTile->update();
+        }
         if (bFirstTileOnly)
             return;
     }
@@ -188,9 +223,7 @@ void CShowView::UpdateEntryTiles(const CGameTool& entry, bool bFirstTileOnly) {
 
 void CShowView::RebuildToolTiles(const CGameToolList& entries) {
     DestroyToolTiles();
-    for (const CGameTool& entry : entries)
-        AddToolTile(entry);
-    LayoutTiles();
+    AddToolTiles(entries);
     ShowFirstPage();
 }
 

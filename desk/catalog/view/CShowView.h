@@ -3,8 +3,10 @@
 #include "desk/catalog/CGameTool.h"
 #include "desk/catalog/CNetGame.h"
 #include "desk/catalog/view/TileContext.h"
+#include "desk/catalog/view/TileRecord.h"
 #include "desk/serverlink/FeedbackReport.h"
 
+#include <QHash>
 #include <QList>
 #include <QWidget>
 
@@ -30,12 +32,12 @@ public:
 
     int ControlId() const { return m_nControlId; }
 
-    CShowBox* AddGameTile(const CNetGame& game);
-    CShowBox* AddToolTile(const CGameTool& tool);
+    // Tiles for the games or entries, appended; each is made when its page is first shown.
+    void AddGameTiles(const CNetGameList& games);
+    void AddToolTiles(const CGameToolList& tools);
     // The online games view searches this list when a game is opened.
     void SetGameList(const CNetGameList& games);
 
-    void LayoutTiles();
     void ShowFirstPage();
     // Nothing changes on an empty list or for a page that does not exist.
     void ShowPage(int nPage);
@@ -48,9 +50,10 @@ public:
     void DestroyToolTiles();
     void OpenGame(int nGameId);
 
-    const QList<CShowBox*>& ShownTiles() const;
-    const QList<CShowBox*>& GameTiles() const { return m_GameTiles; }
-    const QList<CShowBox*>& ToolTiles() const { return m_ToolTiles; }
+    // Every tile of the list, in its cell; those of pages never shown are made now.
+    const QList<CShowBox*>& ShownTiles();
+    const QList<CShowBox*>& GameTiles() { return AllTiles(m_GameTiles); }
+    const QList<CShowBox*>& ToolTiles() { return AllTiles(m_ToolTiles); }
 
     // The entry's tiles take its record and icon when the entry belongs to this view's list (the
     // online view: a game's entries; the general tools view: general tools) or this is the My view.
@@ -83,15 +86,29 @@ protected:
     void paintEvent(QPaintEvent* pEvent) override;
 
 private:
+    // The records of one list, games or entries, and their tiles. A catalog holds thousands of
+    // entries and a page shows 20, so a tile is made when its page is first shown; the records
+    // share the lists they were given rather than copying them.
+    struct CTileList {
+        CNetGameList m_games;
+        CGameToolList m_tools;
+        QHash<qsizetype, CGameTool> m_changed; // entries changed since, by position
+        QList<CShowBox*> m_tiles;              // nullptr until made
+        int Id(qsizetype nIndex) const;
+        CTileRecord Record(qsizetype nIndex) const;
+    };
+
     CShowView(int nControlId, int nKind, QWidget* pMainWindow, const CTileContext& context);
+    CTileList& ShownList();
+    CShowBox* TileAt(CTileList& list, int nIndex);
+    const QList<CShowBox*>& AllTiles(CTileList& list);
     void ApplyPageRule(bool bDeleteFlags);
     void OnSelect(int nEntryId);
-    CShowBox* Adopt(CShowBox* pTile);
-    void Destroy(QList<CShowBox*>& tiles);
+    void Destroy(CTileList& list);
 
     const int m_nControlId;
     const CTileContext m_context;
     CNetGameList m_gameList;
-    QList<CShowBox*> m_GameTiles;
-    QList<CShowBox*> m_ToolTiles;
+    CTileList m_GameTiles;
+    CTileList m_ToolTiles;
 };

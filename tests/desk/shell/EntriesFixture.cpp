@@ -122,7 +122,7 @@ void EntriesFixture::SetAutomin(bool bOn) const {
     WriteSystemSection(bOn ? "automin=1\n" : "automin=0\n");
 }
 
-CShowBox* EntriesFixture::ToolTile(const CShowView* pView, int nId) {
+CShowBox* EntriesFixture::ToolTile(CShowView* pView, int nId) {
     for (CShowBox* pTile : pView->ToolTiles()) {
         if (pTile->m_nId == nId)
             return pTile;

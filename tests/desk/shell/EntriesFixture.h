@@ -52,7 +52,7 @@ protected:
     void SetAutomin(bool bOn) const;
 
     // The tile with the id among the view's tool tiles; none when missing.
-    static CShowBox* ToolTile(const CShowView* pView, int nId);
+    static CShowBox* ToolTile(CShowView* pView, int nId);
     // Opens the game in the online view as a double-click does, then finds its entry's tile.
     static CShowBox* GameEntryTile(CJovraDlg& dlg, int nGameId, int nId);
     static void Run(CShowBox* pTile);

@@ -96,7 +96,7 @@ protected:
         return pButton->isHidden() ? 0 : pButton->height();
     }
 
-    static QList<bool> DeleteFlags(const CShowView& view) {
+    static QList<bool> DeleteFlags(CShowView& view) {
         QList<bool> flags;
         for (const CShowBox* pTile : view.ToolTiles())
             flags.append(!pTile->isHidden() && pTile->DeleteButton() &&
@@ -216,7 +216,7 @@ TEST_F(TabsTest, GameOpenedFromPageThreeReturnsToPageThree) {
     pDlg->OnCommand(IDC_PAGE_1 + 2);
     OpenGameTile(*pDlg, 45);
 
-    const CShowView& view = *pDlg->m_pNetView;
+    CShowView& view = *pDlg->m_pNetView;
     EXPECT_FALSE(view.m_bShowingGames);
     EXPECT_EQ(view.m_nPage, 1);
     EXPECT_EQ(view.ToolTiles().size(), 4);
@@ -254,7 +254,7 @@ TEST_F(TabsTest, AnOpenGameStaysOpenAcrossTabs) {
 TEST_F(TabsTest, ManageModeFollowsThePagesAndEndsWhenTheTabIsLeft) {
     WriteCatalog(1, 25);
     auto pDlg = Open();
-    const CShowView& view = *pDlg->m_pMyView;
+    CShowView& view = *pDlg->m_pMyView;
     const auto Flags = [](int nFirst, int nLast) {
         QList<bool> flags(25, false);
         for (int i = nFirst; i <= nLast; ++i)

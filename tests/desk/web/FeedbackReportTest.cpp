@@ -42,7 +42,8 @@ TEST_F(FeedbackReportTest, TileFeedbackAndToolRunReachTheServerWithTheirFields) 
     tool.m_nId = 2005;
     tool.m_nGameId = 12;
     tool.m_nType = 191;
-    CShowBox* pTile = dlg.m_pToolView->AddToolTile(tool);
+    dlg.m_pToolView->AddToolTiles({tool});
+    CShowBox* pTile = dlg.m_pToolView->ToolTiles().back();
     auto fnFeedback = [&](const std::function<void(CDlgComplain&)>& fnAct) {
         CFeedbackDialogDriver driver(fnAct);
         pTile->OnCommand(TILE_CMD_FEEDBACK);

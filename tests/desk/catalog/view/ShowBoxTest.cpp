@@ -36,7 +36,7 @@ protected:
         tool.m_nGameId = nId / 100;
         tool.m_strTitle = QStringLiteral("T%1").arg(nId);
         tool.m_strIconPath = strIconPath;
-        CShowBox* pTile = CShowBox::CreateToolTile(tool, m_context, &m_view);
+        CShowBox* pTile = CShowBox::CreateTile(ToolTileRecord(tool), m_context, &m_view);
         LogRequests(pTile, m_requests);
         pTile->setGeometry(1, 5, 76, 68);
         pTile->show();
@@ -112,13 +112,12 @@ TEST_F(ShowBoxTest, OutlineCutsEachCornerByTwoPixels) {
 }
 
 TEST_F(ShowBoxTest, DoubleClickSelectsThenRunsOrOpens) {
-    CShowBox* pGame = CShowBox::CreateGameTile(
-        [] {
-            CNetGame game;
-            game.m_nGameId = 1234;
-            return game;
-        }(),
-        m_context, &m_view);
+    CShowBox* pGame = CShowBox::CreateTile(GameTileRecord([] {
+                                               CNetGame game;
+                                               game.m_nGameId = 1234;
+                                               return game;
+                                           }()),
+                                           m_context, &m_view);
     LogRequests(pGame, m_requests);
     pGame->setGeometry(1, 5, 76, 68);
     pGame->show();
@@ -131,7 +130,7 @@ TEST_F(ShowBoxTest, DoubleClickSelectsThenRunsOrOpens) {
 }
 
 TEST_F(ShowBoxTest, MenuCommandsRequestWithTheEntryAndAGameTileRunsNothing) {
-    CShowBox* pGame = CShowBox::CreateGameTile(CNetGame(), m_context, &m_view);
+    CShowBox* pGame = CShowBox::CreateTile(GameTileRecord(CNetGame()), m_context, &m_view);
     LogRequests(pGame, m_requests);
     pGame->OnCommand(1234);
     CShowBox* pTool = ToolTile(1234077, 187);

@@ -44,9 +44,10 @@ protected:
     CShowView* ToolView(int nKind, int nTiles) {
         CShowView* pView = CShowView::CreateTabView(1009, nKind, &m_owner, m_context);
         LogRequests(pView, m_requests, m_fnNote);
+        CGameToolList tools;
         for (int i = 1; i <= nTiles; ++i)
-            pView->AddToolTile(Tool(i));
-        pView->LayoutTiles();
+            tools.append(Tool(i));
+        pView->AddToolTiles(tools);
         pView->ShowFirstPage();
         return pView;
     }
@@ -57,18 +58,16 @@ protected:
         CNetGameList games;
         for (int i = 1; i <= nGames; ++i)
             games.append(Game(i));
-        for (const CNetGame& game : games)
-            pView->AddGameTile(game);
+        pView->AddGameTiles(games);
         pView->SetGameList(games);
         pView->m_bHoldsGames = true;
         pView->m_bShowingGames = true;
-        pView->LayoutTiles();
         pView->ShowFirstPage();
         return pView;
     }
 
     // 1-based positions of the shown list's visible tiles, as a first and last position.
-    static std::pair<int, int> VisibleRange(const CShowView& view) {
+    static std::pair<int, int> VisibleRange(CShowView& view) {
         int nFirst = 0;
         int nLast = 0;
         const QList<CShowBox*>& tiles = view.ShownTiles();
@@ -82,6 +81,12 @@ protected:
             nLast = i + 1;
         }
         return {nFirst, nLast};
+    }
+
+    // Tiles made so far, retired ones gone: a page's tiles are made when it is first shown.
+    static qsizetype MadeTiles(const CShowView& view) {
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        return view.findChildren<CShowBox*>(Qt::FindDirectChildrenOnly).size();
     }
 
     QTemporaryDir m_dir;
@@ -254,13 +259,94 @@ TEST_F(ShowViewTest, AnEntryChangeReachesTheTilesOfItsOwnListAndOfTheMyList) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.nKind * 10 + c.entry.m_nGameId);
         std::unique_ptr<CShowView> pView(ToolView(c.nKind, 2));
-        pView->AddToolTile(Tool(2));
+        pView->AddToolTiles({Tool(2)});
         CGameTool changed = c.entry;
         changed.m_strIconPath = QStringLiteral("/icons/2.png");
         pView->UpdateEntryTiles(changed, c.bFirstOnly);
         for (int i = 0; i < 3; ++i)
             EXPECT_EQ(pView->ToolTiles()[i]->m_strIconPath == changed.m_strIconPath, c.updated[i])
                 << i;
+    }
+}
+
+TEST_F(ShowViewTest, OnlyTheTilesOfShownPagesAreMade) {
+    std::unique_ptr<CShowView> pTools(ToolView(VIEW_TOOLS, 250));
+    EXPECT_EQ(MadeTiles(*pTools), 20);
+    pTools->ShowPage(5);
+    pTools->TurnPage(PAGE_FIRST);
+    EXPECT_EQ(MadeTiles(*pTools), 40);
+
+    std::unique_ptr<CShowView> pGames(GameView(50));
+    EXPECT_EQ(MadeTiles(*pGames), 20);
+    pGames->OpenGame(45);
+    EXPECT_EQ(MadeTiles(*pGames), 24);
+}
+
+TEST_F(ShowViewTest, WhatChangesBeforeAPageIsFirstShownReachesItsTiles) {
+    CGameTool installed = Tool(23);
+    installed.m_bInstalled = true;
+    installed.m_strIconPath = QStringLiteral("/icons/23.png");
+    CGameToolList withoutEntry23;
+    for (int i = 1; i <= 25; ++i) {
+        if (i != 23)
+            withoutEntry23.append(Tool(i));
+    }
+    const auto fnManage = [](bool bOn) {
+        return [bOn](CShowView& view) {
+            view.HideAllTiles();
+            view.m_bManageMode = bOn;
+            view.ShowPage(view.m_nPage);
+        };
+    };
+    const struct {
+        const char* pszName;
+        int nKind;
+        std::vector<std::function<void(CShowView&)>> steps;
+        QList<int> ids;     // the tiles shown on page 2
+        QList<int> changed; // of those, the ones carrying the changed record
+        bool bDeleteButtons;
+    } cases[] = {
+        {"an entry installed",
+         VIEW_TOOLS,
+         {[&](CShowView& view) { view.UpdateEntryTiles(installed, false); }},
+         {21, 22, 23, 24, 25},
+         {23},
+         false},
+        {"an entry deleted from the My list",
+         VIEW_MY_LIST,
+         {[&](CShowView& view) { view.RebuildToolTiles(withoutEntry23); }},
+         {21, 22, 24, 25},
+         {},
+         false},
+        {"manage mode on", VIEW_MY_LIST, {fnManage(true)}, {21, 22, 23, 24, 25}, {}, true},
+        {"manage mode on and off",
+         VIEW_MY_LIST,
+         {fnManage(true), fnManage(false)},
+         {21, 22, 23, 24, 25},
+         {},
+         false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.pszName);
+        std::unique_ptr<CShowView> pView(ToolView(c.nKind, 25));
+        for (const auto& fnStep : c.steps)
+            fnStep(*pView);
+        ASSERT_EQ(MadeTiles(*pView), 20);
+        pView->TurnPage(PAGE_NEXT);
+
+        QList<int> ids;
+        QList<int> changed;
+        for (const CShowBox* pTile : pView->ToolTiles()) {
+            if (pTile->isHidden())
+                continue;
+            ids.append(pTile->m_nId);
+            if (pTile->m_tool.m_bInstalled && pTile->m_strIconPath == installed.m_strIconPath)
+                changed.append(pTile->m_nId);
+            EXPECT_EQ(pTile->DeleteButton() && !pTile->DeleteButton()->isHidden(), c.bDeleteButtons)
+                << pTile->m_nId;
+        }
+        EXPECT_EQ(ids, c.ids);
+        EXPECT_EQ(changed, c.changed);
     }
 }
 
