@@ -15,6 +15,7 @@
 #include <QPointer>
 #include <QSignalSpy>
 #include <QTest>
+#include <QWebEnginePage>
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -291,6 +292,19 @@ TEST_F(WebPopupTest, SeveralPopupsOpenAtOnceInTheTopLeftCorner) {
     EXPECT_TRUE(QTest::qWaitFor([&] { return popups[1].isNull(); }, LOAD_WAIT_MS));
     EXPECT_TRUE(popups[0]->isVisible());
     EXPECT_TRUE(popups[2]->isVisible());
+}
+
+// A popup opened while another is open starts no renderer process of its own: both begin at the
+// product's loading page.
+TEST_F(WebPopupTest, PopupsOfOneSiteShareTheirRendererProcess) {
+    const QPointer<CWebPopup> pFirst = Open(188, 11);
+    const QPointer<CWebPopup> pSecond = Open(190, 22);
+    ASSERT_TRUE(pFirst && pSecond);
+    ASSERT_TRUE(WaitForPage(pFirst));
+    ASSERT_TRUE(WaitForPage(pSecond));
+    const qint64 nRenderer = pFirst->Browser()->page()->renderProcessPid();
+    EXPECT_GT(nRenderer, 0);
+    EXPECT_EQ(pSecond->Browser()->page()->renderProcessPid(), nRenderer);
 }
 
 TEST_F(WebPopupTest, HelperFinishesWhenIdleAfterItsLastPopupOrWhenTheDesktopGoes) {
