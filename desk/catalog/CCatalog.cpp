@@ -62,7 +62,7 @@ void CCatalog::ReloadCatalog() {
     const Lock lock(m_mutex);
     LoadNetGamesLocked();
     LoadMyListLocked();
-    LoadNormalToolsLocked();
+    ForgetToolsLocked();
 }
 
 int CCatalog::LoadNetGamesLocked() {
@@ -74,11 +74,21 @@ int CCatalog::LoadNetGamesLocked() {
 }
 
 int CCatalog::LoadNormalToolsLocked() {
+    ForgetToolsLocked();
+    return int(ToolsLocked().size());
+}
+
+void CCatalog::ForgetToolsLocked() {
     if (!m_pending.Write())
         m_pending.DropTools();
-    m_pTools = std::make_shared<CGameToolList>(ReadToolFile(
-        ProfileFile(NormalCfgPath(m_strAppDir)), ToolFileKind::NormalTools, m_strAppDir));
-    return int(m_pTools->size());
+    m_pTools.reset();
+}
+
+CGameToolList& CCatalog::ToolsLocked() const {
+    if (!m_pTools)
+        m_pTools = std::make_shared<CGameToolList>(ReadToolFile(
+            ProfileFile(NormalCfgPath(m_strAppDir)), ToolFileKind::NormalTools, m_strAppDir));
+    return *m_pTools;
 }
 
 int CCatalog::LoadMyListLocked() {
@@ -152,8 +162,10 @@ bool CCatalog::RemoveNetGame(int nGameId) {
 
 bool CCatalog::PutTool(int nGameId, const CGameTool& tool) {
     const Lock lock(m_mutex);
-    CGameToolList* pTarget = m_pTools.get();
-    if (nGameId != 0) {
+    CGameToolList* pTarget = nullptr;
+    if (nGameId == 0) {
+        pTarget = &ToolsLocked();
+    } else {
         CNetGame* pGame = FindGameLocked(nGameId);
         if (!pGame)
             return false;
@@ -179,10 +191,11 @@ bool CCatalog::PutTool(int nGameId, const CGameTool& tool) {
 bool CCatalog::RemoveTool(int nGameId, int nToolId) {
     const Lock lock(m_mutex);
     if (nGameId == 0) {
-        const qsizetype nIndex = IndexOfId(*m_pTools, nToolId);
+        CGameToolList& tools = ToolsLocked();
+        const qsizetype nIndex = IndexOfId(tools, nToolId);
         if (nIndex < 0)
             return false;
-        m_pTools->remove(nIndex);
+        tools.remove(nIndex);
     } else {
         CNetGame* pGame = FindGameLocked(nGameId);
         if (!pGame)
@@ -257,7 +270,7 @@ CNetGameList CCatalog::NetGames() const {
 
 CGameToolList CCatalog::Tools() const {
     const Lock lock(m_mutex);
-    return OwnCopy(*m_pTools);
+    return OwnCopy(ToolsLocked());
 }
 
 CGameToolList CCatalog::MyList() const {
@@ -286,10 +299,11 @@ bool CCatalog::UpdateGameEntry(int nGameId, const CGameTool& entry) {
 
 bool CCatalog::UpdateTool(const CGameTool& tool) {
     const Lock lock(m_mutex);
-    const qsizetype nIndex = IndexOfId(*m_pTools, tool.m_nId);
+    CGameToolList& tools = ToolsLocked();
+    const qsizetype nIndex = IndexOfId(tools, tool.m_nId);
     if (nIndex < 0)
         return false;
-    (*m_pTools)[nIndex] = tool;
+    tools[nIndex] = tool;
     return true;
 }
 
@@ -366,6 +380,7 @@ std::shared_ptr<CGameToolList> CCatalog::CurrentToolsLocked(CNetGame& game) cons
 
 void CCatalog::MarkToolCatalogLocked(int nGameId) {
     if (nGameId == 0) {
+        ToolsLocked();
         m_pending.MarkToolCatalog(0, m_pTools);
         return;
     }

@@ -14,7 +14,9 @@
 //
 // A game's two entry lists are read from its tool file the first time the game is looked up (a
 // large catalog would otherwise read hundreds of files before the window shows); NetGames() hands
-// out the games as they are, with lists only where they were read.
+// out the games as they are, with lists only where they were read. ReloadCatalog leaves the
+// general tools to be read when they are first asked for or changed: the window shows another tab
+// first.
 //
 // Synchronisation changes the lists on its worker while the UI thread reads them, so one mutex
 // guards them and readers get copies. A game's two entry lists are shared by the record and its
@@ -36,7 +38,8 @@ public:
     int LoadNetGames();
     int LoadNormalTools();
     int LoadMyList(); // looks games up: after LoadNetGames
-    // The data side of rebuilding after synchronisation, and of the first build.
+    // The data side of rebuilding after synchronisation, and of the first build; the general
+    // tools are read on demand.
     void ReloadCatalog();
 
     void SaveNetGames();
@@ -82,6 +85,9 @@ private:
     int LoadNetGamesLocked();
     int LoadNormalToolsLocked();
     int LoadMyListLocked();
+    void ForgetToolsLocked();
+    // The general tools, read from their file if they were forgotten.
+    CGameToolList& ToolsLocked() const;
     void Changed();
     const CNetGame* FindGameLocked(int nGameId) const;
     CNetGame* FindGameLocked(int nGameId);
@@ -93,7 +99,7 @@ private:
     const QString m_strAppDir;
     mutable std::mutex m_mutex;
     std::shared_ptr<CNetGameList> m_pNetGames;
-    std::shared_ptr<CGameToolList> m_pTools;
+    mutable std::shared_ptr<CGameToolList> m_pTools; // null: read when first needed
     std::shared_ptr<CGameToolList> m_pMyList;
     CPendingSaves m_pending;
     int m_nBatchDepth = 0;

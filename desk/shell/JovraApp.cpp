@@ -14,7 +14,9 @@ int CJovraApp::InitInstance() {
     if (!m_instance.Claim())
         return 0;
     CJovraDlgContext context = m_context;
-    switch (SettleClientAtStart(context.m_strAppDir, IsUpdaterRunning(context.m_strAppDir))) {
+    // One look at the processes serves the window too: only this start could start an updater.
+    context.m_optUpdaterRunning = IsUpdaterRunning(context.m_strAppDir);
+    switch (SettleClientAtStart(context.m_strAppDir, *context.m_optUpdaterRunning)) {
     case ClientAtStart::RestartNeeded:
         RestartAs(QCoreApplication::applicationFilePath());
         return 1;

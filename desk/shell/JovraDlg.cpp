@@ -68,7 +68,7 @@ CJovraDlg::CJovraDlg(const CJovraDlgContext& context)
                                     : std::make_shared<CCatalog>(context.m_strAppDir)),
       m_entries(m_pCatalog), m_trayClicks(std::chrono::milliseconds(
                                  QGuiApplication::styleHints()->mouseDoubleClickInterval())),
-      m_bClientOnTrial(context.m_bClientOnTrial),
+      m_bClientOnTrial(context.m_bClientOnTrial), m_optUpdaterRunning(context.m_optUpdaterRunning),
       m_serverLink(context.m_serverLinkSteps, context.m_serverLinkPauses),
       m_reportThreads(ReportServerSettingsOf(context.m_settings)) {
     CreateControls();
@@ -109,7 +109,7 @@ void CJovraDlg::InitDialog() {
     LayoutControls();
     ApplyAutostart(m_strAppDir);
     // An updater that waits for this start to confirm the new client ends by itself.
-    if (!m_bClientOnTrial)
+    if (!m_bClientOnTrial && m_optUpdaterRunning.value_or(true))
         StopRunningUpdater(m_strAppDir);
     m_bBusySplash = false;
 

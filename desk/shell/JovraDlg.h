@@ -20,6 +20,7 @@
 #include <chrono>
 #include <functional>
 #include <memory>
+#include <optional>
 
 class CBusyBox;
 class CCatalog;
@@ -66,6 +67,9 @@ struct CJovraDlgContext {
     // A client just swapped in by the updater starts on trial: the updater waiting for it is left
     // running, and the shown window confirms the start.
     bool m_bClientOnTrial = false;
+    // Whether an updater of the program directory ran when the program started, which the
+    // window ends unless it waits for this client's trial. Unknown: the window looks itself.
+    std::optional<bool> m_optUpdaterRunning;
 };
 
 // The main window. Its modal run is the program's life.
@@ -210,6 +214,7 @@ private:
     QList<QPointer<QWidget>> m_ownWindows;
     bool m_bEnded = false;
     const bool m_bClientOnTrial;
+    const std::optional<bool> m_optUpdaterRunning;
     CServerLinkRunner m_serverLink;
     CReportThreads m_reportThreads;
     QBasicTimer m_timerRetryReport;

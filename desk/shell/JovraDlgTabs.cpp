@@ -61,9 +61,9 @@ void CJovraDlg::CreateViews() {
 
     m_pToolView = CShowView::CreateTabView(IDC_TOOL_VIEW, VIEW_TOOLS, this, context);
     ConnectView(m_pToolView);
-    m_pToolView->AddToolTiles(m_pCatalog->Tools());
-    m_pToolView->ShowFirstPage();
     m_pToolView->hide();
+    // Never the first tab: the general tools are read once the tab or their tiles are wanted.
+    m_pToolView->AddToolTilesLater([pCatalog = m_pCatalog] { return pCatalog->Tools(); });
 }
 
 void CJovraDlg::DestroyViews() {

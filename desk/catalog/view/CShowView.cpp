@@ -5,6 +5,8 @@
 
 #include <QPainter>
 
+#include <utility>
+
 namespace {
 
 const QRect VIEW_RECT(2, 102, 307, 368);
@@ -38,8 +40,24 @@ void CShowView::AddGameTiles(const CNetGameList& games) {
 }
 
 void CShowView::AddToolTiles(const CGameToolList& tools) {
+    TakeLaterTools();
     AppendShared(m_ToolTiles.m_tools, tools);
     m_ToolTiles.m_tiles.resize(m_ToolTiles.m_tools.size());
+}
+
+void CShowView::AddToolTilesLater(std::function<CGameToolList()> fnTools) {
+    TakeLaterTools();
+    m_fnLaterTools = std::move(fnTools);
+    if (isVisible())
+        TakeLaterTools();
+}
+
+void CShowView::TakeLaterTools() {
+    if (!m_fnLaterTools)
+        return;
+    const std::function<CGameToolList()> fnTools = std::exchange(m_fnLaterTools, {});
+    AddToolTiles(fnTools());
+    ShowFirstPage();
 }
 
 int CShowView::CTileList::Id(qsizetype nIndex) const {
@@ -60,6 +78,7 @@ void CShowView::SetGameList(const CNetGameList& games) {
 }
 
 CShowView::CTileList& CShowView::ShownList() {
+    TakeLaterTools();
     return m_bHoldsGames && m_bShowingGames ? m_GameTiles : m_ToolTiles;
 }
 
@@ -152,6 +171,7 @@ void CShowView::DestroyGameTiles() {
 }
 
 void CShowView::DestroyToolTiles() {
+    m_fnLaterTools = {};
     Destroy(m_ToolTiles);
 }
 
@@ -206,6 +226,7 @@ void CShowView::UpdateEntryTiles(const CGameTool& entry, bool bFirstTileOnly) {
     const int nOwnList = entry.m_nGameId != 0 ? VIEW_NET_GAMES : VIEW_TOOLS;
     if (m_nKind != nOwnList && m_nKind != VIEW_MY_LIST)
         return;
+    TakeLaterTools();
     for (qsizetype i = 0; i < m_ToolTiles.m_tiles.size(); ++i) {
         if (m_ToolTiles.Id(i) != entry.m_nId)
             continue;
@@ -225,6 +246,11 @@ void CShowView::RebuildToolTiles(const CGameToolList& entries) {
     DestroyToolTiles();
     AddToolTiles(entries);
     ShowFirstPage();
+}
+
+void CShowView::showEvent(QShowEvent* pEvent) {
+    TakeLaterTools();
+    QWidget::showEvent(pEvent);
 }
 
 void CShowView::paintEvent(QPaintEvent*) {

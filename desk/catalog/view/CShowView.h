@@ -10,6 +10,7 @@
 #include <QList>
 #include <QWidget>
 
+#include <functional>
 #include <memory>
 
 class CShowBox;
@@ -35,6 +36,10 @@ public:
     // Tiles for the games or entries, appended; each is made when its page is first shown.
     void AddGameTiles(const CNetGameList& games);
     void AddToolTiles(const CGameToolList& tools);
+    // As AddToolTiles and ShowFirstPage, with the entries that fnTools gives once the view first
+    // needs them: shown, paged, asked for its tiles or told of a change. A tab that is not shown
+    // first reads its list after start-up.
+    void AddToolTilesLater(std::function<CGameToolList()> fnTools);
     // The online games view searches this list when a game is opened.
     void SetGameList(const CNetGameList& games);
 
@@ -53,7 +58,10 @@ public:
     // Every tile of the list, in its cell; those of pages never shown are made now.
     const QList<CShowBox*>& ShownTiles();
     const QList<CShowBox*>& GameTiles() { return AllTiles(m_GameTiles); }
-    const QList<CShowBox*>& ToolTiles() { return AllTiles(m_ToolTiles); }
+    const QList<CShowBox*>& ToolTiles() {
+        TakeLaterTools();
+        return AllTiles(m_ToolTiles);
+    }
 
     // The entry's tiles take its record and icon when the entry belongs to this view's list (the
     // online view: a game's entries; the general tools view: general tools) or this is the My view.
@@ -84,6 +92,7 @@ signals:
 
 protected:
     void paintEvent(QPaintEvent* pEvent) override;
+    void showEvent(QShowEvent* pEvent) override;
 
 private:
     // The records of one list, games or entries, and their tiles. A catalog holds thousands of
@@ -99,6 +108,7 @@ private:
     };
 
     CShowView(int nControlId, int nKind, QWidget* pMainWindow, const CTileContext& context);
+    void TakeLaterTools();
     CTileList& ShownList();
     CShowBox* TileAt(CTileList& list, int nIndex);
     const QList<CShowBox*>& AllTiles(CTileList& list);
@@ -111,4 +121,5 @@ private:
     CNetGameList m_gameList;
     CTileList m_GameTiles;
     CTileList m_ToolTiles;
+    std::function<CGameToolList()> m_fnLaterTools;
 };

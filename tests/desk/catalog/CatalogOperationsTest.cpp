@@ -153,6 +153,36 @@ TEST(PutTool, GameWithoutListsStartsFromItsToolFile) {
     EXPECT_EQ(StoredIds(dir, u"GameTool/1005.dat"_s, u"TOOL"_s), QList<int>({1, 3}));
 }
 
+// A reload leaves the general tools unread; whatever first asks for or changes them reads the file
+// as it is then, so that a change never writes a list without the file's tools.
+TEST(ReloadCatalog, GeneralToolsAreReadWhenFirstUsed) {
+    const struct {
+        const char* pszName;
+        std::function<void(CCatalog&)> fnUse;
+        QList<int> stored;
+    } cases[] = {
+        {"asked for", [](CCatalog& catalog) { catalog.Tools(); }, {301, 302}},
+        {"put", [](CCatalog& catalog) { catalog.PutTool(0, MakeTool(303)); }, {301, 302, 303}},
+        {"removed", [](CCatalog& catalog) { catalog.RemoveTool(0, 301); }, {302}},
+        {"updated", [](CCatalog& catalog) { catalog.UpdateTool(MakeTool(302, 191)); }, {301, 302}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.pszName);
+        const ProgramDir dir(ProgramDir::CatalogFolders);
+        dir.Write(u"Normalcfg.dat"_s, ToolFileText("NormalTool", {{301, 187}}));
+        CCatalog catalog(dir.AppDir());
+        catalog.ReloadCatalog();
+        dir.Write(u"Normalcfg.dat"_s, ToolFileText("NormalTool", {{301, 187}, {302, 188}}));
+
+        c.fnUse(catalog);
+        QList<int> ids;
+        for (const CGameTool& tool : catalog.Tools())
+            ids.append(tool.m_nId);
+        EXPECT_EQ(ids, c.stored);
+        EXPECT_EQ(StoredIds(dir, u"Normalcfg.dat"_s, u"NormalTool"_s), c.stored);
+    }
+}
+
 TEST(RemoveOperations, ReportWhetherTheyFoundTheEntry) {
     struct RemoveCase {
         const char* pszName;

@@ -163,6 +163,26 @@ TEST_F(TabsTest, TabsShowTheirViewAndCaption) {
     }
 }
 
+// The tab "通用工具" is never shown first: the window shows without reading its catalog, and the
+// tab shows the file as it is when the tab first opens, on page 1.
+TEST_F(TabsTest, GeneralToolsAreReadWhenTheirTabFirstShows) {
+    WriteCatalog(3, 1);
+    auto pDlg = Open();
+    Write(QStringLiteral("Normalcfg.dat"), CatalogText("NormalTool", 'N', 950, 25));
+
+    pDlg->OnCommand(IDC_TAB_TOOL);
+    QList<int> shown;
+    for (const CShowBox* pTile : pDlg->m_pToolView->ToolTiles()) {
+        if (pTile->isVisible())
+            shown.append(pTile->m_nId);
+    }
+    QList<int> firstPage;
+    for (int nId = 950; nId < 970; ++nId)
+        firstPage.append(nId);
+    EXPECT_EQ(shown, firstPage);
+    EXPECT_EQ(pDlg->m_pToolView->ToolTiles().size(), 25);
+}
+
 struct CHighlightCase {
     const char* pszName;
     int nGames;
