@@ -10,7 +10,8 @@ struct ArtFile {
     QImage image;
 };
 
-// Every picture of the skin at 1x and 2x, the theme icons and the installed files, in a fixed order.
+// Every picture of the skin at 1x and 2x, the theme icons and the installed files, in a fixed
+// order.
 QList<ArtFile> BuildArtSet();
 
 // Writes the files under the root, creating folders; false with a message on the first failure.

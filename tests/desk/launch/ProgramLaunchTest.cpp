@@ -130,10 +130,11 @@ TEST_F(ProgramLaunchTest, ToolsRunInTheInstallationsPrefixThroughTheConfiguredWi
     ASSERT_TRUE(QFile::link(strShared, InstallationWinePrefix(m_strAppDir)));
     // jovra.ini names a Wine of its own: here one that notes its arguments.
     const QString strWine = m_strAppDir + u"bin/my-wine"_s;
-    ASSERT_TRUE(WriteFile(strWine,
-                          "#!/bin/sh\nprintf '%s\\n' \"$*\" >> \"$(dirname \"$0\")/args.txt\"\nexec '" +
-                              FindWine(QString()).toUtf8() + "' \"$@\"\n",
-                          QFileDevice::ExeOwner));
+    ASSERT_TRUE(
+        WriteFile(strWine,
+                  "#!/bin/sh\nprintf '%s\\n' \"$*\" >> \"$(dirname \"$0\")/args.txt\"\nexec '" +
+                      FindWine(QString()).toUtf8() + "' \"$@\"\n",
+                  QFileDevice::ExeOwner));
     const QString strTool = m_strAppDir + u"LocalGameTool/5"_s;
     ASSERT_TRUE(PlaceMarker(strTool + u"/bin/tool.exe"_s));
     ASSERT_TRUE(WriteFile(strTool + u"/Run Me.BAT"_s, "@echo off\r\necho batch>> batch.txt\r\n"));
