@@ -5,7 +5,7 @@
 //                          double-click on its tile runs it
 //   rss                    rss <VmRSS kB>
 // The end of its input ends the process.
-#include "bench/popup/ProcessFigures.h"
+#include "bench/ProcessFigures.h"
 #include "desk/catalog/CGameTool.h"
 #include "desk/catalog/view/CShowView.h"
 #include "desk/shell/JovraDlg.h"

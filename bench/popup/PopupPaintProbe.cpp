@@ -3,7 +3,7 @@
 // by its close button on SIGUSR1.
 //   window <CLOCK_MONOTONIC ns>
 //   painted <CLOCK_MONOTONIC ns> <process id> <VmRSS kB>
-#include "bench/popup/ProcessFigures.h"
+#include "bench/ProcessFigures.h"
 #include "desk/web/HtmlCtrl.h"
 #include "desk/web/WebPopup.h"
 

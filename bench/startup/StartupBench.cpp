@@ -7,6 +7,7 @@
 #include "desk/catalog/CatalogPaths.h"
 #include "tests/support/LocalHttpServer.h"
 #include "tests/support/ProgramLaunch.h"
+#include "tests/support/XvfbDisplay.h"
 
 #include <QBuffer>
 #include <QDir>
@@ -108,27 +109,6 @@ StartupInstallation& Installation() {
     static StartupInstallation installation;
     return installation;
 }
-
-// An X server of our own on a display number it picks.
-class XvfbDisplay {
-public:
-    XvfbDisplay() {
-        m_server.start(u"Xvfb"_s, {u"-displayfd"_s, u"1"_s, u"-nolisten"_s, u"tcp"_s, u"-screen"_s,
-                                   u"0"_s, u"1280x1024x24"_s});
-        if (m_server.waitForStarted(5000) && m_server.waitForReadyRead(10000))
-            m_strDisplay = u':' + QString::fromLatin1(m_server.readLine().trimmed());
-    }
-    ~XvfbDisplay() {
-        m_server.terminate();
-        m_server.waitForFinished(5000);
-    }
-
-    QString Display() const { return m_strDisplay; }
-
-private:
-    QProcess m_server;
-    QString m_strDisplay;
-};
 
 XvfbDisplay& Xvfb() {
     static XvfbDisplay display;

@@ -3,6 +3,8 @@
 // the process.
 //   shown <CLOCK_MONOTONIC ns> <VmRSS kB> <CPU time of the process, ns>
 //   settled <VmRSS kB> <VmHWM kB>
+#include "bench/ProcessFigures.h"
+
 #include <QCoreApplication>
 #include <QEvent>
 #include <QFile>
@@ -17,22 +19,6 @@ namespace {
 
 // Long enough for the start-up work after the first show: views, icons, the server-link run.
 constexpr int SETTLE_MS = 2000;
-
-qint64 ClockNs(clockid_t clock) {
-    timespec now{};
-    clock_gettime(clock, &now);
-    return qint64(now.tv_sec) * 1000000000 + now.tv_nsec;
-}
-
-qint64 StatusKb(const QByteArray& baField) {
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly))
-        return -1;
-    for (const QByteArray& baLine : status.readAll().split('\n'))
-        if (baLine.startsWith(baField + ':'))
-            return baLine.mid(baField.size() + 1).trimmed().split(' ').value(0).toLongLong();
-    return -1;
-}
 
 class FirstShowProbe : public QObject {
 public:

@@ -38,10 +38,6 @@ CWinePrefixPreparation::CWinePrefixPreparation(const WineRun& run)
     m_process.start();
 }
 
-CWinePrefixPreparation::~CWinePrefixPreparation() {
-    Running().remove(m_strPrefix);
-}
-
 void CWinePrefixPreparation::WhenDone(std::function<void(bool)> fnDone) {
     m_waiting << std::move(fnDone);
 }

@@ -18,7 +18,6 @@ class CWinePrefixPreparation : public QObject {
 public:
     // The preparation of run's prefix under way, or a new one started.
     static CWinePrefixPreparation* For(const WineRun& run);
-    ~CWinePrefixPreparation() override;
 
     // fnDone(bReady) runs once Wine has finished.
     void WhenDone(std::function<void(bool bReady)> fnDone);

@@ -81,6 +81,16 @@ protected:
                                                   "[security]\npackage_key=" + baKeyLine + '\n');
     }
 
+    // jovra-server announcing client 2.0.0 and signing it with a key pair made in keys, and a
+    // program directory that names the public key and updates without asking.
+    bool StartSignedClientTwo(ServerHarness& server, const QTemporaryDir& keys) const {
+        const QByteArray baKeyLine = MakeSigningKeys(keys.path());
+        server.SetSignKey(keys.filePath(u"jovra.key"_s));
+        AnnounceClientTwo(server.Catalog(), PackageBytes(ClientTwo(NewDesktop())));
+        return server.Start() && WriteDeskSettings(m_folder, server.ReportPort()) &&
+               NamePackageKey(baKeyLine) && UpdateWithoutAsking();
+    }
+
     QString Version(const QString& strKey) const {
         return Value(kUserConfig, u"jovraver"_s, strKey);
     }
@@ -109,14 +119,8 @@ protected:
 // fetches the signature, installs 2.0.0 and its desktop confirms its start.
 TEST_F(ClientUpdateJourneyTest, ASignedClientIsInstalledAndItsDesktopKeepsRunning) {
     QTemporaryDir keys;
-    const QByteArray baKeyLine = MakeSigningKeys(keys.path());
     ServerHarness server;
-    server.SetSignKey(keys.filePath(u"jovra.key"_s));
-    AnnounceClientTwo(server.Catalog(), PackageBytes(ClientTwo(NewDesktop())));
-    ASSERT_TRUE(server.Start());
-    ASSERT_TRUE(WriteDeskSettings(m_folder, server.ReportPort()));
-    ASSERT_TRUE(NamePackageKey(baKeyLine));
-    ASSERT_TRUE(UpdateWithoutAsking());
+    ASSERT_TRUE(StartSignedClientTwo(server, keys));
 
     QProcess& desktop = m_launch.Start(kDesk);
     const qint64 nOldPid = desktop.processId();
@@ -145,17 +149,11 @@ TEST_F(ClientUpdateJourneyTest, ASignedClientIsInstalledAndItsDesktopKeepsRunnin
 // withdraws the client, a desktop of 1.0.0 starts again and ends the waiting updater.
 TEST_F(ClientUpdateJourneyTest, ATamperedClientIsRefusedAndTheInstallationStaysAsItWas) {
     QTemporaryDir keys;
-    const QByteArray baKeyLine = MakeSigningKeys(keys.path());
     ServerHarness server;
-    server.SetSignKey(keys.filePath(u"jovra.key"_s));
-    AnnounceClientTwo(server.Catalog(), PackageBytes(ClientTwo(NewDesktop())));
-    ASSERT_TRUE(server.Start());
+    ASSERT_TRUE(StartSignedClientTwo(server, keys));
     QList<FixtureEntry> tampered = ClientTwo(NewDesktop());
     tampered.last().data = "client 2.0.1";
     server.Catalog().Write(u"files/"_s + ClientTwoPackage(), PackageBytes(tampered));
-    ASSERT_TRUE(WriteDeskSettings(m_folder, server.ReportPort()));
-    ASSERT_TRUE(NamePackageKey(baKeyLine));
-    ASSERT_TRUE(UpdateWithoutAsking());
 
     QProcess& desktop = m_launch.Start(kDesk);
     ASSERT_TRUE(desktop.waitForFinished(kProgramWaitMs));

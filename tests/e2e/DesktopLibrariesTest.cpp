@@ -1,4 +1,5 @@
 #include "tests/e2e/ProgramJourney.h"
+#include "tests/support/XvfbDisplay.h"
 
 #include <QFile>
 #include <QRegularExpression>
@@ -7,35 +8,6 @@
 using namespace Qt::StringLiterals;
 
 namespace {
-
-// A display where a GL context loads a driver, as on a user's desktop: Mesa's, on Xvfb.
-class CXvfb {
-public:
-    CXvfb() {
-        // Without -noreset the server resets, refusing clients meanwhile, each time its last
-        // client leaves: the window probes below would make the desktop's start fail.
-        m_process.start(u"Xvfb"_s,
-                        {u"-displayfd"_s, u"1"_s, u"-nolisten"_s, u"tcp"_s, u"-noreset"_s});
-        if (!m_process.waitForStarted(kProgramWaitMs))
-            return;
-        while (!m_process.canReadLine() && m_process.waitForReadyRead(kProgramWaitMs)) {
-        }
-        const QByteArray baNumber = m_process.readLine().trimmed();
-        if (!baNumber.isEmpty())
-            m_strDisplay = QStringLiteral(":") + QString::fromLatin1(baNumber);
-    }
-    ~CXvfb() {
-        m_process.terminate();
-        m_process.waitForFinished();
-    }
-
-    // Empty when Xvfb did not start.
-    const QString& Display() const { return m_strDisplay; }
-
-private:
-    QProcess m_process;
-    QString m_strDisplay;
-};
 
 bool MainWindowViewable(const QString& strDisplay) {
     QProcess info;
@@ -49,7 +21,7 @@ using DesktopLibrariesTest = ProgramJourneyTest;
 // the GL driver that the engine's shared context would bring.
 TEST_F(DesktopLibrariesTest, AStartedDesktopMapsNoBrowserEngineAndNoGlDriver) {
     ASSERT_TRUE(WriteDeskSettings(m_folder, 1));
-    CXvfb xvfb;
+    XvfbDisplay xvfb;
     if (xvfb.Display().isEmpty())
         GTEST_SKIP() << "Xvfb did not start";
     m_launch.ShowOn(xvfb.Display());
