@@ -1,9 +1,9 @@
 #include "common/platform/SingleInstance.h"
 
+#include "common/platform/LocalConnection.h"
 #include "common/platform/RuntimeFolder.h"
 
 #include <QFile>
-#include <QLocalSocket>
 
 #include <cerrno>
 #include <fcntl.h>
@@ -13,19 +13,18 @@
 namespace {
 
 const QByteArray SHOW_REQUEST = QByteArrayLiteral("show");
-constexpr int REQUEST_WAIT_MS = 2000;
+constexpr std::chrono::milliseconds REQUEST_WAIT{2000};
 
 } // namespace
 
 SingleInstance::SingleInstance(QObject* pParent)
     : QObject(pParent), m_strServerPath(UserRuntimeFolder() + u'/' + InstanceName()) {
-    m_server.setSocketOptions(QLocalServer::UserAccessOption);
-    connect(&m_server, &QLocalServer::newConnection, this, &SingleInstance::TakeConnections);
+    connect(&m_server, &LocalServer::NewConnection, this, &SingleInstance::TakeConnections);
 }
 
 SingleInstance::~SingleInstance() {
     // The server goes first, so that a start after the lock is released finds no old socket.
-    m_server.close();
+    m_server.Close();
     if (m_nLockFd >= 0)
         close(m_nLockFd);
 }
@@ -47,44 +46,44 @@ bool SingleInstance::Claim() {
         return false;
     }
     m_nLockFd = nLockFd;
-    // A socket left by an instance that crashed is in the way of the new one.
-    QLocalServer::removeServer(m_strServerPath);
-    m_server.listen(m_strServerPath);
+    m_server.Listen(m_strServerPath);
     return true;
 }
 
 void SingleInstance::AcceptShowRequests() {
     // Connections that came in while this instance was initialising are taken now and dropped.
-    while (m_server.isListening() && m_server.waitForNewConnection(0)) {
-    }
+    TakeConnections();
     m_bAccepting = true;
 }
 
 void SingleInstance::AskFirstToShow() {
-    QLocalSocket socket;
-    socket.connectToServer(m_strServerPath);
-    if (!socket.waitForConnected(REQUEST_WAIT_MS))
+    LocalConnection connection;
+    if (!connection.ConnectTo(m_strServerPath, REQUEST_WAIT))
         return;
-    socket.write(SHOW_REQUEST);
-    socket.waitForBytesWritten(REQUEST_WAIT_MS);
-    socket.disconnectFromServer();
+    connection.Write(SHOW_REQUEST);
+    // This process ends next, before its event loop would send the request.
+    connection.Flush(REQUEST_WAIT);
 }
 
 void SingleInstance::TakeConnections() {
-    while (QLocalSocket* pSocket = m_server.nextPendingConnection()) {
-        const bool bAccept = m_bAccepting;
-        connect(pSocket, &QLocalSocket::disconnected, pSocket, &QObject::deleteLater);
-        connect(pSocket, &QLocalSocket::readyRead, this,
-                [this, pSocket, bAccept] { ReadRequest(pSocket, bAccept); });
-        ReadRequest(pSocket, bAccept);
+    const bool bAccept = m_bAccepting;
+    for (LocalConnection* pConnection : m_server.TakePending()) {
+        connect(pConnection, &LocalConnection::Closed, pConnection, &QObject::deleteLater);
+        connect(pConnection, &LocalConnection::DataArrived, this,
+                [this, pConnection, bAccept, baRequest = QByteArray()]() mutable {
+                    ReadRequest(pConnection, baRequest, bAccept);
+                });
     }
 }
 
-void SingleInstance::ReadRequest(QLocalSocket* pSocket, bool bAccept) {
-    if (pSocket->bytesAvailable() < SHOW_REQUEST.size())
+void SingleInstance::ReadRequest(LocalConnection* pConnection, QByteArray& baRequest,
+                                 bool bAccept) {
+    baRequest += pConnection->ReadAll();
+    if (baRequest.size() < SHOW_REQUEST.size())
         return;
-    const bool bShow = pSocket->read(SHOW_REQUEST.size()) == SHOW_REQUEST;
-    pSocket->disconnectFromServer();
+    const bool bShow = baRequest.startsWith(SHOW_REQUEST);
+    pConnection->Abort();
+    pConnection->deleteLater();
     if (bShow && bAccept)
         emit ShowRequested();
 }

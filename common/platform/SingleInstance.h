@@ -1,9 +1,10 @@
 #pragma once
 
-#include <QLocalServer>
+#include "common/platform/LocalServer.h"
+
 #include <QObject>
 
-class QLocalSocket;
+class LocalConnection;
 
 // One desktop per user: the first start holds a lock and a local server named "Jovra_desk" in the
 // user's runtime folder (JOVRA_INSTANCE replaces the name); a later start asks it to show itself.
@@ -31,10 +32,10 @@ signals:
 private:
     void AskFirstToShow();
     void TakeConnections();
-    void ReadRequest(QLocalSocket* pSocket, bool bAccept);
+    void ReadRequest(LocalConnection* pConnection, QByteArray& baRequest, bool bAccept);
 
     QString m_strServerPath;
-    QLocalServer m_server;
+    LocalServer m_server;
     int m_nLockFd = -1;
     bool m_bAccepting = false;
 };

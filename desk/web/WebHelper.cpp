@@ -7,7 +7,7 @@
 
 namespace {
 
-constexpr int CONNECT_WAIT_MS = 10000;
+constexpr std::chrono::milliseconds CONNECT_WAIT{10000};
 
 } // namespace
 
@@ -17,13 +17,12 @@ CWebHelper::CWebHelper(const QString& strServerPath, std::chrono::milliseconds i
     m_idleTimer.setSingleShot(true);
     m_idleTimer.setInterval(idle);
     connect(&m_idleTimer, &QTimer::timeout, this, &CWebHelper::Finished);
-    connect(&m_socket, &QLocalSocket::readyRead, this, &CWebHelper::ReadMessages);
-    connect(&m_socket, &QLocalSocket::disconnected, this, &CWebHelper::Finished);
+    connect(&m_connection, &LocalConnection::DataArrived, this, &CWebHelper::ReadMessages);
+    connect(&m_connection, &LocalConnection::Closed, this, &CWebHelper::Finished);
 }
 
 bool CWebHelper::Connect() {
-    m_socket.connectToServer(m_strServerPath);
-    return m_socket.waitForConnected(CONNECT_WAIT_MS);
+    return m_connection.ConnectTo(m_strServerPath, CONNECT_WAIT);
 }
 
 qintptr CWebHelper::OnDeskMessage(int nMessage, qintptr, qintptr lParam) {
@@ -37,11 +36,13 @@ bool CWebHelper::event(QEvent* pEvent) {
 }
 
 void CWebHelper::ReadMessages() {
-    m_reader.Append(m_socket.readAll());
+    m_reader.Append(m_connection.ReadAll());
     while (const std::optional<CPopupMessage> message = m_reader.Next())
         Open(*message);
-    if (m_reader.Broken())
-        m_socket.abort();
+    if (m_reader.Broken()) {
+        m_connection.Abort();
+        emit Finished();
+    }
 }
 
 void CWebHelper::Open(const CPopupMessage& message) {
@@ -70,7 +71,7 @@ void CWebHelper::Open(const CPopupMessage& message) {
 }
 
 void CWebHelper::Send(PopupMessageKind eKind, quint32 nEntryId) {
-    m_socket.write(EncodePopupMessage({eKind, 0, nEntryId, {}, {}, {}}));
+    m_connection.Write(EncodePopupMessage({eKind, 0, nEntryId, {}, {}, {}}));
 }
 
 void CWebHelper::OnPopupGone() {

@@ -1,9 +1,9 @@
 #pragma once
 
 #include "common/platform/DeskMessage.h"
+#include "common/platform/LocalConnection.h"
 #include "desk/web/PopupMessages.h"
 
-#include <QLocalSocket>
 #include <QObject>
 #include <QTimer>
 
@@ -39,7 +39,7 @@ private:
     void OnPopupGone();
 
     const QString m_strServerPath;
-    QLocalSocket m_socket;
+    LocalConnection m_connection;
     CPopupFrameReader m_reader;
     QTimer m_idleTimer;
     int m_nOpenPopups = 0;

@@ -1,13 +1,13 @@
 #include "desk/web/WebHelperLink.h"
 
 #include "common/platform/DeskMessage.h"
+#include "common/platform/LocalConnection.h"
 #include "common/platform/PeerCredentials.h"
 #include "common/platform/RuntimeFolder.h"
 #include "desk/skin/DeskMessages.h"
 #include "desk/web/WebPopupTypes.h"
 
 #include <QCoreApplication>
-#include <QLocalSocket>
 #include <QProcess>
 #include <QRandomGenerator>
 
@@ -28,15 +28,14 @@ QString UniqueServerPath() {
 
 CWebHelperLink::CWebHelperLink(CWebHelperOptions options, QObject* pParent)
     : QObject(pParent), m_options(std::move(options)) {
-    m_server.setSocketOptions(QLocalServer::UserAccessOption);
-    connect(&m_server, &QLocalServer::newConnection, this, &CWebHelperLink::TakeConnections);
+    connect(&m_server, &LocalServer::NewConnection, this, &CWebHelperLink::TakeConnections);
 }
 
 CWebHelperLink::~CWebHelperLink() {
-    m_server.close();
-    if (m_pSocket) {
-        m_pSocket->disconnect(this);
-        m_pSocket->abort();
+    m_server.Close();
+    if (m_pConnection) {
+        m_pConnection->disconnect(this);
+        m_pConnection->Abort();
     }
     if (m_pProcess) {
         m_pProcess->disconnect(this);
@@ -64,8 +63,8 @@ qint64 CWebHelperLink::HelperPid() const {
 void CWebHelperLink::Send(CPopupMessage message) {
     message.m_strProductHost = m_options.m_strProductHost;
     const QByteArray baFrame = EncodePopupMessage(message);
-    if (m_pSocket) {
-        m_pSocket->write(baFrame);
+    if (m_pConnection) {
+        m_pConnection->Write(baFrame);
         return;
     }
     m_pending.append(baFrame);
@@ -74,8 +73,8 @@ void CWebHelperLink::Send(CPopupMessage message) {
 }
 
 void CWebHelperLink::StartHelper() {
-    if (!m_server.isListening())
-        m_server.listen(UniqueServerPath());
+    if (!m_server.IsListening())
+        m_server.Listen(UniqueServerPath());
     m_pProcess = new QProcess(this);
     m_pProcess->setProcessChannelMode(QProcess::ForwardedChannels);
     connect(m_pProcess, &QProcess::finished, this, &CWebHelperLink::OnHelperEnded);
@@ -88,27 +87,25 @@ void CWebHelperLink::StartHelper() {
 }
 
 void CWebHelperLink::TakeConnections() {
-    while (QLocalSocket* pSocket = m_server.nextPendingConnection()) {
+    for (LocalConnection* pConnection : m_server.TakePending()) {
         // Only the helper this desktop started may show its popups and speak for them.
-        if (m_pSocket || !m_pProcess ||
-            !IsOwnProcessPeer(pSocket->socketDescriptor(), m_pProcess->processId())) {
-            pSocket->abort();
-            pSocket->deleteLater();
+        if (m_pConnection || !m_pProcess ||
+            !IsOwnProcessPeer(pConnection->Descriptor(), m_pProcess->processId())) {
+            delete pConnection;
             continue;
         }
-        m_pSocket = pSocket;
-        connect(m_pSocket, &QLocalSocket::readyRead, this, &CWebHelperLink::ReadMessages);
-        connect(m_pSocket, &QLocalSocket::disconnected, this, &CWebHelperLink::OnHelperEnded);
+        m_pConnection = pConnection;
+        connect(m_pConnection, &LocalConnection::DataArrived, this, &CWebHelperLink::ReadMessages);
+        connect(m_pConnection, &LocalConnection::Closed, this, &CWebHelperLink::OnHelperEnded);
         for (const QByteArray& baFrame : std::exchange(m_pending, {}))
-            m_pSocket->write(baFrame);
-        ReadMessages();
+            m_pConnection->Write(baFrame);
     }
 }
 
 void CWebHelperLink::ReadMessages() {
-    if (!m_pSocket)
+    if (!m_pConnection)
         return;
-    m_reader.Append(m_pSocket->readAll());
+    m_reader.Append(m_pConnection->ReadAll());
     while (const std::optional<CPopupMessage> message = m_reader.Next())
         OnMessage(*message);
     if (m_reader.Broken()) {
@@ -133,11 +130,11 @@ void CWebHelperLink::OnMessage(const CPopupMessage& message) {
 }
 
 void CWebHelperLink::OnHelperEnded() {
-    if (m_pSocket) {
-        m_pSocket->disconnect(this);
-        m_pSocket->abort();
-        m_pSocket->deleteLater();
-        m_pSocket = nullptr;
+    if (m_pConnection) {
+        m_pConnection->disconnect(this);
+        m_pConnection->Abort();
+        m_pConnection->deleteLater();
+        m_pConnection = nullptr;
     }
     if (m_pProcess) {
         m_pProcess->disconnect(this);

@@ -1,15 +1,15 @@
 #pragma once
 
+#include "common/platform/LocalServer.h"
 #include "desk/web/PopupMessages.h"
 
 #include <QHash>
-#include <QLocalServer>
 #include <QObject>
 #include <QPointer>
 
 #include <chrono>
 
-class QLocalSocket;
+class LocalConnection;
 class QProcess;
 
 // How the desktop reaches its web helper.
@@ -43,8 +43,8 @@ public:
     // The running helper's process, -1 when none runs.
     qint64 HelperPid() const;
     // Whether the running helper has connected.
-    bool HelperConnected() const { return m_pSocket != nullptr; }
-    QString ServerPath() const { return m_server.fullServerName(); }
+    bool HelperConnected() const { return m_pConnection != nullptr; }
+    QString ServerPath() const { return m_server.Path(); }
 
 private:
     void Send(CPopupMessage message);
@@ -56,9 +56,9 @@ private:
     void OnHelperEnded();
 
     const CWebHelperOptions m_options;
-    QLocalServer m_server;
+    LocalServer m_server;
     QProcess* m_pProcess = nullptr;
-    QLocalSocket* m_pSocket = nullptr;
+    LocalConnection* m_pConnection = nullptr;
     CPopupFrameReader m_reader;
     // Frames for a helper that has not connected yet.
     QList<QByteArray> m_pending;
