@@ -1,6 +1,8 @@
 #include "desk/skin/SkinFont.h"
 
+#include <QFontInfo>
 #include <QStringList>
+#include <QThreadPool>
 
 QFont SkinFont(int nPixelSize) {
     QFont font;
@@ -9,4 +11,10 @@ QFont SkinFont(int nPixelSize) {
     font.setPixelSize(nPixelSize);
     font.setWeight(QFont::Normal);
     return font;
+}
+
+void WarmUpSkinFont() {
+    // Finding the face fills the process's font database; the glyphs themselves are loaded per
+    // thread, so measuring text here would only duplicate that work.
+    QThreadPool::globalInstance()->start([] { (void)QFontInfo(SkinFont()).family(); });
 }

@@ -10,6 +10,7 @@
 #include "desk/skin/SkinFont.h"
 
 #include <QContextMenuEvent>
+#include <QImageReader>
 #include <QMenu>
 #include <QPainter>
 
@@ -48,7 +49,13 @@ const QImage& SharedSkinImage(int nId) {
 QImage LoadIcon(const QString& strPath) {
     if (strPath.isEmpty())
         return {};
-    const QImage loaded(strPath);
+    // Icons are PNGs: telling the reader so spares it loading every image format plugin to ask
+    // them first. Any other picture still loads.
+    QImageReader reader(strPath, "png");
+    reader.setAutoDetectImageFormat(false);
+    QImage loaded = reader.read();
+    if (loaded.isNull())
+        loaded = QImage(strPath);
     return loaded.isNull() ? QImage() : loaded.copy();
 }
 

@@ -1,4 +1,5 @@
 #include "desk/skin/PngButton.h"
+#include "desk/resources/StartPixels.h"
 #include "desk/skin/PngResource.h"
 
 #include <QGuiApplication>
@@ -206,8 +207,11 @@ TEST(PngButtonHighDpi, ShowsTheDoubleSizeFrameInItsLogicalPlace) {
         return;
     }
     ASSERT_EQ(qApp->devicePixelRatio(), 2);
+    // The strip is also among the pixels ready for a ratio of 1, which must not be taken here.
     constexpr int kCloseStrip = 131;
+    UseSkinPixels(StartPixels());
     const QImage strip = LoadPngResource(kCloseStrip);
+    UseSkinPixels({});
     QWidget host;
     host.setAutoFillBackground(true);
     QPalette palette = host.palette();

@@ -77,15 +77,19 @@ TEST_F(ShowBoxTest, PaintsTheBackgroundAndTheFrameAndNoIconWhenItsFileIsMissing)
     EXPECT_TRUE(pTile->m_pIconImage->isNull());
 }
 
+// Also an icon file that holds another format than its ".png" says.
 TEST_F(ShowBoxTest, DrawsTheIconAtItsOwnSize) {
-    QImage icon(32, 32, QImage::Format_ARGB32);
-    icon.fill(Qt::red);
-    const QString strIcon = m_dir.filePath(QStringLiteral("77.png"));
-    ASSERT_TRUE(icon.save(strIcon));
-    const QImage shot = ToolTile(77, 187, strIcon)->grab().toImage();
-    EXPECT_EQ(shot.pixelColor(22, 14), QColor(Qt::red));
-    EXPECT_EQ(shot.pixelColor(53, 45), QColor(Qt::red));
-    EXPECT_NE(shot.pixelColor(54, 46), QColor(Qt::red));
+    for (const char* pszFormat : {"PNG", "BMP"}) {
+        SCOPED_TRACE(pszFormat);
+        QImage icon(32, 32, QImage::Format_ARGB32);
+        icon.fill(Qt::red);
+        const QString strIcon = m_dir.filePath(QStringLiteral("77.png"));
+        ASSERT_TRUE(icon.save(strIcon, pszFormat));
+        const QImage shot = ToolTile(77, 187, strIcon)->grab().toImage();
+        EXPECT_EQ(shot.pixelColor(22, 14), QColor(Qt::red));
+        EXPECT_EQ(shot.pixelColor(53, 45), QColor(Qt::red));
+        EXPECT_NE(shot.pixelColor(54, 46), QColor(Qt::red));
+    }
 }
 
 TEST_F(ShowBoxTest, HoverDrawsTheSecondFrameAndLeavingRestoresTheFirst) {
