@@ -1,14 +1,16 @@
 #include "common/platform/ProcessControl.h"
 
 #include <QDeadlineTimer>
-#include <QDir>
 #include <QFileInfo>
 
 #include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <csignal>
+#include <cstdlib>
+#include <dirent.h>
 #include <poll.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 // The header of glibc 2.36 lacks the C linkage block.
@@ -18,17 +20,23 @@ extern "C" {
 
 namespace {
 
+// Read straight from the directory: the desktop looks at every start, and QDir's file information
+// took a third longer.
 QList<qint64> UserProcessIds() {
-    const uint nUser = geteuid();
+    const uid_t nUser = geteuid();
     QList<qint64> pids;
-    const QFileInfoList entries =
-        QDir(QStringLiteral("/proc")).entryInfoList(QDir::Dirs | QDir::NoDotAndDotDot);
-    for (const QFileInfo& entry : entries) {
-        bool bNumber = false;
-        const qint64 nPid = entry.fileName().toLongLong(&bNumber);
-        if (bNumber && entry.ownerId() == nUser)
+    DIR* pProc = opendir("/proc");
+    if (!pProc)
+        return pids;
+    while (const dirent* pEntry = readdir(pProc)) {
+        char* pEnd = nullptr;
+        const long long nPid = std::strtoll(pEntry->d_name, &pEnd, 10);
+        struct stat status {};
+        if (pEnd != pEntry->d_name && *pEnd == '\0' && nPid > 0 &&
+            fstatat(dirfd(pProc), pEntry->d_name, &status, 0) == 0 && status.st_uid == nUser)
             pids.append(nPid);
     }
+    closedir(pProc);
     std::sort(pids.begin(), pids.end());
     return pids;
 }

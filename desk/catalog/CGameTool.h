@@ -24,4 +24,7 @@ struct CGameTool {
     bool operator==(const CGameTool&) const = default;
 };
 
+// Lists of hundreds of entries grow by moving their bytes.
+Q_DECLARE_TYPEINFO(CGameTool, Q_RELOCATABLE_TYPE);
+
 using CGameToolList = QList<CGameTool>;
