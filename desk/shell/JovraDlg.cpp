@@ -103,6 +103,8 @@ void CJovraDlg::InitDialog() {
     setWindowTitle(WINDOW_TEXT);
     // A window of its own with a taskbar button, which the window manager may minimise.
     setWindowFlags(Qt::Window | Qt::WindowMinimizeButtonHint);
+    // The background picture covers the whole window: nothing needs filling before it.
+    setAttribute(Qt::WA_OpaquePaintEvent);
     new CSkinFrame(this);
     setWindowIcon(QIcon(QPixmap::fromImage(LoadPngResource(APP_ICON_IMAGE))));
 

@@ -1,6 +1,7 @@
 #include "desk/skin/SkinFont.h"
 
 #include <QFontInfo>
+#include <QRawFont>
 #include <QStringList>
 #include <QThreadPool>
 
@@ -14,7 +15,11 @@ QFont SkinFont(int nPixelSize) {
 }
 
 void WarmUpSkinFont() {
-    // Finding the face fills the process's font database; the glyphs themselves are loaded per
-    // thread, so measuring text here would only duplicate that work.
-    QThreadPool::globalInstance()->start([] { (void)QFontInfo(SkinFont()).family(); });
+    // Finding the face, for Chinese text too, fills the process's font database; glyphs are
+    // loaded per thread, so measuring text here would only duplicate that work.
+    QThreadPool::globalInstance()->start([] {
+        const QFont font = SkinFont();
+        (void)QFontInfo(font).family();
+        (void)QRawFont::fromFont(font, QFontDatabase::SimplifiedChinese);
+    });
 }
