@@ -19,7 +19,9 @@
 #include <QProcess>
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <ctime>
+#include <vector>
 
 using namespace Qt::StringLiterals;
 
@@ -199,6 +201,44 @@ BENCHMARK(BM_BareWindowStartup)
     ->Arg(Offscreen)
     ->Arg(X11)
     ->Iterations(5)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
+
+double Median(std::vector<double> values) {
+    std::sort(values.begin(), values.end());
+    return values[values.size() / 2];
+}
+
+// The bare window and the desktop started in turn, so that a machine that gets slower or faster
+// during the run changes both alike: the ratio of their medians is the start-up goal's figure.
+void BM_DesktopAgainstBareWindow(benchmark::State& state) {
+    if (!Installation().IsReady())
+        return state.SkipWithError("the program directory could not be written");
+    const Platform platform = Platform(state.range(0));
+    if (platform == X11 && Xvfb().Display().isEmpty())
+        return state.SkipWithError("Xvfb did not start");
+    std::vector<double> bareSeconds;
+    std::vector<double> deskSeconds;
+    for (auto _ : state) {
+        ProbeFigures bare;
+        ProbeFigures desk;
+        if (!RunProbe(kBareWindow, platform, bare) || !RunProbe(u"Jovra_desk"_s, platform, desk))
+            return state.SkipWithError("a program did not show a window and settle");
+        bareSeconds.push_back(bare.dShownSeconds);
+        deskSeconds.push_back(desk.dShownSeconds);
+        state.SetIterationTime(desk.dShownSeconds);
+    }
+    state.SetLabel(platform == Offscreen ? "offscreen" : "Xvfb");
+    const double dDesk = Median(deskSeconds);
+    const double dBare = Median(bareSeconds);
+    state.counters["desk_ms"] = dDesk * 1000;
+    state.counters["bare_ms"] = dBare * 1000;
+    state.counters["ratio"] = dDesk / dBare;
+}
+BENCHMARK(BM_DesktopAgainstBareWindow)
+    ->Arg(Offscreen)
+    ->Arg(X11)
+    ->Iterations(9)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);
 

@@ -4,7 +4,6 @@
 #include "common/platform/SingleInstance.h"
 #include "desk/settings/ClientTrial.h"
 #include "desk/settings/UserConfig.h"
-#include "desk/skin/SkinFont.h"
 
 #include <QApplication>
 
@@ -14,9 +13,6 @@ CJovraApp::CJovraApp(SingleInstance& instance, CJovraDlgContext context)
 int CJovraApp::InitInstance() {
     if (!m_instance.Claim())
         return 0;
-    // The font is made ready on another thread while this one reads the processes, the settings
-    // and the catalog.
-    WarmUpSkinFont();
     CJovraDlgContext context = m_context;
     // One look at the processes serves the window too: only this start could start an updater.
     context.m_optUpdaterRunning = IsUpdaterRunning(context.m_strAppDir);

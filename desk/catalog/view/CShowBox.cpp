@@ -158,14 +158,18 @@ CFeedbackSubject CShowBox::FeedbackSubject() const {
     return {m_bRunnable ? m_tool.m_nGameId : 0, m_nId};
 }
 
+void CShowBox::LoadIconOnce() {
+    if (!m_pIconImage)
+        m_pIconImage = LoadIcon(m_strIconPath);
+}
+
 void CShowBox::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     painter.fillRect(rect(), TILE_BACKGROUND);
     const QRect rcFrame(m_bHover ? FRAME_SIZE : 0, 0, FRAME_SIZE, FRAME_SIZE);
     painter.drawImage(QRect(FRAME_POS, rcFrame.size()), m_imgFrame, PixelRect(m_imgFrame, rcFrame));
 
-    if (!m_pIconImage)
-        m_pIconImage = LoadIcon(m_strIconPath);
+    LoadIconOnce();
     if (!m_pIconImage->isNull())
         painter.drawImage(ICON_POS, *m_pIconImage);
 
