@@ -40,10 +40,13 @@ QImage LoadPngResource(int nId) {
     }
     // The reader takes the device pixel ratio from the "@2x" of the name. QImage decodes
     // completely on load, so the resource data is not needed afterwards.
-    QImageReader reader(
-        QStringLiteral(":/png/%1%2.png").arg(nId).arg(bHighDpi ? QStringLiteral("@2x") : QString()),
-        "png");
-    // A PNG it is: without this the reader loads every image format plugin to ask them first.
+    return ReadPng(QStringLiteral(":/png/%1%2.png")
+                       .arg(nId)
+                       .arg(bHighDpi ? QStringLiteral("@2x") : QString()));
+}
+
+QImage ReadPng(const QString& strPath) {
+    QImageReader reader(strPath, "png");
     reader.setAutoDetectImageFormat(false);
     return reader.read();
 }

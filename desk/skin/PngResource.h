@@ -12,6 +12,10 @@
 // (":/png/<id>@2x.png"), whose device pixel ratio of 2 keeps its logical size.
 QImage LoadPngResource(int nId);
 
+// A PNG file or resource read as PNG; a null image when it is none. Saying so spares the image
+// reader loading every image format plugin to ask them first.
+QImage ReadPng(const QString& strPath);
+
 // From now on LoadPngResource hands out these pictures as they are, on a screen of device pixel
 // ratio 1, instead of decoding their PNGs. They must live as long as the program.
 void UseSkinPixels(std::span<const CSkinPixels> pixels);

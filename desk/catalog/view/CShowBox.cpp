@@ -10,7 +10,6 @@
 #include "desk/skin/SkinFont.h"
 
 #include <QContextMenuEvent>
-#include <QImageReader>
 #include <QMenu>
 #include <QPainter>
 
@@ -49,11 +48,8 @@ const QImage& SharedSkinImage(int nId) {
 QImage LoadIcon(const QString& strPath) {
     if (strPath.isEmpty())
         return {};
-    // Icons are PNGs: telling the reader so spares it loading every image format plugin to ask
-    // them first. Any other picture still loads.
-    QImageReader reader(strPath, "png");
-    reader.setAutoDetectImageFormat(false);
-    QImage loaded = reader.read();
+    // Icons are PNGs; any other picture still loads, by the slower way.
+    QImage loaded = ReadPng(strPath);
     if (loaded.isNull())
         loaded = QImage(strPath);
     return loaded.isNull() ? QImage() : loaded.copy();

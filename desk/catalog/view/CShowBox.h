@@ -28,10 +28,10 @@ public:
     void OpenEntryFolder();
     void ShowEntryIntro();
 
-    // Shows or hides the delete button with the flag.
     // Reads the icon file unless it is read already: done when the tile goes on the shown page, so
     // that the page's paint has only drawing left.
     void LoadIconOnce();
+    // Shows or hides the delete button with the flag.
     void SetShowDelete(bool bShow);
     // nullptr until the button is first shown.
     PngButton* DeleteButton() const { return m_pDeleteButton; }
