@@ -63,8 +63,10 @@ bool CopyStagedFiles(const QString& strAppDir) {
         const QString strTarget = strAppDir + QDir(strStage).relativeFilePath(info.filePath());
         if (info.isDir()) {
             QDir().mkpath(strTarget);
-        } else if (!info.isExecutable() || info.suffix() == u"so"_s) {
-            QFile::remove(strTarget);
+        } else if ((!info.isExecutable() || info.suffix() == u"so"_s) &&
+                   !QFileInfo::exists(strTarget)) {
+            // The benchmark's catalog stays: a desktop started in the staged folder leaves
+            // catalog files of its own there.
             if (!QFile::copy(info.filePath(), strTarget))
                 return false;
         }

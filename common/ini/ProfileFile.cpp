@@ -66,7 +66,11 @@ void ProfileFile::AddLine(QByteArray baLine) {
         const ProfileNameKey name = BorrowFoldedProfileName(line.m_baName);
         if (!m_sectionIndex.contains(name))
             m_sectionIndex.insert(name, qsizetype(m_sections.size()));
-        m_sections.push_back(Section{std::move(baLine), {}, {}});
+        Section section{std::move(baLine), {}, {}};
+        // Catalog files keep a section per field with a key per entry: as many as the last one.
+        if (!m_sections.empty())
+            section.m_keys.reserve(m_sections.back().m_keys.size());
+        m_sections.push_back(std::move(section));
         return;
     }
     if (m_sections.empty()) {
@@ -82,29 +86,43 @@ void ProfileFile::AddLine(QByteArray baLine) {
     section.m_lines.push_back(std::move(baLine));
 }
 
-const QByteArray* ProfileFile::FindKeyLine(const QString& strSection, const QString& strKey) const {
-    ProfileNameBuffer sectionBuffer;
-    ProfileNameBuffer keyBuffer;
-    const auto itSection = m_sectionIndex.constFind(FoldProfileName(strSection, sectionBuffer));
-    if (itSection == m_sectionIndex.cend())
+const ProfileFile::Section* ProfileFile::FindSection(const QString& strSection) const {
+    ProfileNameBuffer buffer;
+    const auto itSection = m_sectionIndex.constFind(FoldProfileName(strSection, buffer));
+    return itSection == m_sectionIndex.cend() ? nullptr : &m_sections[*itSection];
+}
+
+const QByteArray* ProfileFile::FindKeyLine(const Section* pSection, const QString& strKey) {
+    if (!pSection)
         return nullptr;
-    const Section& section = m_sections[*itSection];
-    const auto itKey = section.m_keys.constFind(FoldProfileName(strKey, keyBuffer));
-    if (itKey == section.m_keys.cend())
-        return nullptr;
-    return &section.m_lines[*itKey];
+    ProfileNameBuffer buffer;
+    const auto itKey = pSection->m_keys.constFind(FoldProfileName(strKey, buffer));
+    return itKey == pSection->m_keys.cend() ? nullptr : &pSection->m_lines[*itKey];
 }
 
 QString ProfileFile::GetString(const QString& strSection, const QString& strKey,
                                const QString& strDefault, int nSize) const {
-    const QByteArray* pLine = FindKeyLine(strSection, strKey);
+    return ReadSection(strSection).GetString(strKey, strDefault, nSize);
+}
+
+int ProfileFile::GetInt(const QString& strSection, const QString& strKey, int nDefault) const {
+    return ReadSection(strSection).GetInt(strKey, nDefault);
+}
+
+ProfileFile::SectionReader ProfileFile::ReadSection(const QString& strSection) const {
+    return SectionReader(FindSection(strSection));
+}
+
+QString ProfileFile::SectionReader::GetString(const QString& strKey, const QString& strDefault,
+                                              int nSize) const {
+    const QByteArray* pLine = FindKeyLine(m_pSection, strKey);
     if (!pLine)
         return CutProfileText(strDefault, nSize);
     return CutProfileText(ProfileTextFromUtf8(ParseProfileLine(*pLine).m_baValue), nSize);
 }
 
-int ProfileFile::GetInt(const QString& strSection, const QString& strKey, int nDefault) const {
-    const QByteArray* pLine = FindKeyLine(strSection, strKey);
+int ProfileFile::SectionReader::GetInt(const QString& strKey, int nDefault) const {
+    const QByteArray* pLine = FindKeyLine(m_pSection, strKey);
     if (!pLine)
         return nDefault;
     return ParseProfileInt(ParseProfileLine(*pLine).m_baValue);

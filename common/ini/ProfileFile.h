@@ -17,6 +17,8 @@ inline constexpr int PROFILE_BUFFER_SIZE = 260;
 // stay byte for byte as they were; new lines take the file's line ending (CRLF when its first line
 // has one, otherwise LF).
 class ProfileFile {
+    struct Section;
+
 public:
     explicit ProfileFile(const QString& strPath);
 
@@ -28,6 +30,21 @@ public:
                       int nSize = PROFILE_BUFFER_SIZE) const;
     // nDefault only when the key is missing; otherwise the value's sign and leading digits, or 0.
     int GetInt(const QString& strSection, const QString& strKey, int nDefault) const;
+
+    // The same reads within one section, which is looked up once: for files read key by key. A
+    // missing section reads as empty. Valid while the file is, until it is changed.
+    class SectionReader {
+    public:
+        QString GetString(const QString& strKey, const QString& strDefault,
+                          int nSize = PROFILE_BUFFER_SIZE) const;
+        int GetInt(const QString& strKey, int nDefault) const;
+
+    private:
+        friend class ProfileFile;
+        explicit SectionReader(const Section* pSection) : m_pSection(pSection) {}
+        const Section* m_pSection;
+    };
+    SectionReader ReadSection(const QString& strSection) const;
 
     // Replaces the first matching key in place, or appends it to its section, or appends the
     // section.
@@ -52,7 +69,8 @@ private:
 
     void Parse();
     void AddLine(QByteArray baLine);
-    const QByteArray* FindKeyLine(const QString& strSection, const QString& strKey) const;
+    const Section* FindSection(const QString& strSection) const;
+    static const QByteArray* FindKeyLine(const Section* pSection, const QString& strKey);
     QByteArray NewLine(const QByteArray& baText) const;
 
     QString m_strPath;

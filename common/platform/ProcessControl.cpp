@@ -3,7 +3,6 @@
 #include <QDeadlineTimer>
 #include <QFileInfo>
 
-#include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <csignal>
@@ -20,25 +19,25 @@ extern "C" {
 
 namespace {
 
-// Read straight from the directory: the desktop looks at every start, and QDir's file information
-// took a third longer.
-QList<qint64> UserProcessIds() {
-    const uid_t nUser = geteuid();
-    QList<qint64> pids;
+// The processes, read straight from the directory: the desktop looks at every start, and QDir's
+// file information took a third longer.
+template <typename Visit> void ForEachProcessId(Visit visit) {
     DIR* pProc = opendir("/proc");
     if (!pProc)
-        return pids;
+        return;
     while (const dirent* pEntry = readdir(pProc)) {
         char* pEnd = nullptr;
         const long long nPid = std::strtoll(pEntry->d_name, &pEnd, 10);
-        struct stat status {};
-        if (pEnd != pEntry->d_name && *pEnd == '\0' && nPid > 0 &&
-            fstatat(dirfd(pProc), pEntry->d_name, &status, 0) == 0 && status.st_uid == nUser)
-            pids.append(nPid);
+        if (pEnd != pEntry->d_name && *pEnd == '\0' && nPid > 0)
+            visit(qint64(nPid));
     }
     closedir(pProc);
-    std::sort(pids.begin(), pids.end());
-    return pids;
+}
+
+bool IsOwnUsersProcess(qint64 nPid) {
+    struct stat status {};
+    const QByteArray folder = "/proc/" + QByteArray::number(nPid);
+    return stat(folder.constData(), &status) == 0 && status.st_uid == geteuid();
 }
 
 // Sends nSignal and waits until the process has ended or the time is up.
@@ -76,13 +75,18 @@ qint64 FindProcessByName(const QString& strFileName, const QString& strProgramDi
     const QString strFolder = QFileInfo(strProgramDir).canonicalFilePath();
     if (strFolder.isEmpty() || strFileName.isEmpty())
         return -1;
-    for (qint64 nPid : UserProcessIds()) {
+    // The program first, which most processes fail at once; the owner only for a match.
+    qint64 nFound = -1;
+    ForEachProcessId([&](qint64 nPid) {
+        if (nFound > 0 && nPid > nFound)
+            return;
         const QFileInfo program(ProcessProgramPath(nPid));
         if (program.path() == strFolder &&
-            program.fileName().compare(strFileName, caseSensitivity) == 0)
-            return nPid;
-    }
-    return -1;
+            program.fileName().compare(strFileName, caseSensitivity) == 0 &&
+            IsOwnUsersProcess(nPid))
+            nFound = nPid;
+    });
+    return nFound;
 }
 
 bool TerminateProcess(qint64 nPid, std::chrono::milliseconds grace) {

@@ -18,6 +18,15 @@ inline int ReadNumber(const ProfileFile& file, const QString& strSection, const 
     return file.GetInt(strSection, strKey, 0);
 }
 
+// The same from a field's section, for reading every entry.
+inline QString ReadText(const ProfileFile::SectionReader& field, const QString& strKey) {
+    return field.GetString(strKey, QStringLiteral("NULL"));
+}
+
+inline int ReadNumber(const ProfileFile::SectionReader& field, const QString& strKey) {
+    return field.GetInt(strKey, 0);
+}
+
 inline QString FlagText(bool bOn) {
     return bOn ? QStringLiteral("1") : QStringLiteral("0");
 }

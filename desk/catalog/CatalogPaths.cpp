@@ -6,6 +6,13 @@ using namespace Qt::StringLiterals;
 
 // Built with QStringBuilder: the loaders make several of these per entry.
 
+namespace {
+
+constexpr QLatin1StringView GAME_ICON_FOLDER("GameIcon/");
+constexpr QLatin1StringView ICON_SUFFIX(".png");
+
+} // namespace
+
 QString GameCfgPath(const QString& strAppDir) {
     return strAppDir % "gamecfg.dat"_L1;
 }
@@ -27,11 +34,19 @@ QString UserCfgPath(const QString& strAppDir) {
 }
 
 QString GameIconPath(const QString& strAppDir, int nGameId) {
-    return strAppDir % "GameIcon/"_L1 % QString::number(nGameId) % ".png"_L1;
+    return strAppDir % GAME_ICON_FOLDER % QString::number(nGameId) % ICON_SUFFIX;
+}
+
+QString GameIconFolder(const QString& strAppDir) {
+    return strAppDir % GAME_ICON_FOLDER;
+}
+
+QString GameIconName(int nGameId) {
+    return QString::number(nGameId) % ICON_SUFFIX;
 }
 
 QString ToolIconPath(const QString& strAppDir, int nId) {
-    return strAppDir % "ToolIcon/"_L1 % QString::number(nId) % ".png"_L1;
+    return strAppDir % "ToolIcon/"_L1 % QString::number(nId) % ICON_SUFFIX;
 }
 
 QString ToolFolderPath(const QString& strAppDir, int nId) {

@@ -9,6 +9,9 @@ QString NormalCfgPath(const QString& strAppDir);
 QString UsedCfgPath(const QString& strAppDir);
 QString UserCfgPath(const QString& strAppDir);
 QString GameIconPath(const QString& strAppDir, int nGameId);
+// The folder of GameIconPath and the name it gives a game's icon there.
+QString GameIconFolder(const QString& strAppDir);
+QString GameIconName(int nGameId);
 QString ToolIconPath(const QString& strAppDir, int nId);
 QString ToolFolderPath(const QString& strAppDir, int nId);
 

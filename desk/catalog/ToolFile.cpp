@@ -58,28 +58,41 @@ CGameToolList ReadToolFile(const ProfileFile& file, ToolFileKind kind, const QSt
     // Shared by every entry that shows them.
     const QString strLinkIcon = DefaultIconPath(strAppDir, DefaultIcon::Link);
     const QString strProgramIcon = DefaultIconPath(strAppDir, DefaultIcon::Program);
+    const ProfileFile::SectionReader types = file.ReadSection(u"TYPE"_s);
+    const ProfileFile::SectionReader ids = file.ReadSection(strIndex);
+    const ProfileFile::SectionReader titles = file.ReadSection(u"TITLE"_s);
+    const ProfileFile::SectionReader infos = file.ReadSection(u"INFO"_s);
+    const ProfileFile::SectionReader exeNames = file.ReadSection(u"EXENAME"_s);
+    const ProfileFile::SectionReader urls = file.ReadSection(u"URL"_s);
+    const ProfileFile::SectionReader versions = file.ReadSection(u"VERSION"_s);
+    const ProfileFile::SectionReader scales = file.ReadSection(u"SCALE"_s);
+    const ProfileFile::SectionReader times = file.ReadSection(u"TIME"_s);
+    const ProfileFile::SectionReader gameDirs = file.ReadSection(u"GAMEDIR"_s);
+    const ProfileFile::SectionReader gameIds = file.ReadSection(u"GAMEID"_s);
+    const ProfileFile::SectionReader pngUrls = file.ReadSection(u"PNGURL"_s);
+    const ProfileFile::SectionReader installedFlags = file.ReadSection(u"INSTALLED"_s);
     for (int i = 1; i <= nSize; ++i) {
         const QString strKey = PositionKey(i);
         CGameTool tool;
-        tool.m_nType = ReadNumber(file, u"TYPE"_s, strKey);
+        tool.m_nType = ReadNumber(types, strKey);
         if (!IsLoadableType(tool.m_nType))
             continue;
-        tool.m_nId = ReadNumber(file, strIndex, strKey);
-        tool.m_strTitle = ReadText(file, u"TITLE"_s, strKey);
-        tool.m_strInfo = ReadText(file, u"INFO"_s, strKey);
-        tool.m_strExeName = ReadText(file, u"EXENAME"_s, strKey);
-        tool.m_strUrl = ReadText(file, u"URL"_s, strKey);
-        tool.m_strVersion = ReadText(file, u"VERSION"_s, strKey);
-        tool.m_nScale = ReadNumber(file, u"SCALE"_s, strKey);
-        tool.m_nTime = ReadNumber(file, u"TIME"_s, strKey);
+        tool.m_nId = ReadNumber(ids, strKey);
+        tool.m_strTitle = ReadText(titles, strKey);
+        tool.m_strInfo = ReadText(infos, strKey);
+        tool.m_strExeName = ReadText(exeNames, strKey);
+        tool.m_strUrl = ReadText(urls, strKey);
+        tool.m_strVersion = ReadText(versions, strKey);
+        tool.m_nScale = ReadNumber(scales, strKey);
+        tool.m_nTime = ReadNumber(times, strKey);
         if (kind == ToolFileKind::MyList) {
-            tool.m_strGameDir = ReadText(file, u"GAMEDIR"_s, strKey);
-            tool.m_nGameId = ReadNumber(file, u"GAMEID"_s, strKey);
+            tool.m_strGameDir = ReadText(gameDirs, strKey);
+            tool.m_nGameId = ReadNumber(gameIds, strKey);
         } else {
-            tool.m_strPngUrl = ReadText(file, u"PNGURL"_s, strKey);
+            tool.m_strPngUrl = ReadText(pngUrls, strKey);
         }
         tool.m_strDir = ToolFolderPath(strAppDir, tool.m_nId);
-        tool.m_bInstalled = ReadNumber(file, u"INSTALLED"_s, strKey) != 0;
+        tool.m_bInstalled = ReadNumber(installedFlags, strKey) != 0;
         if (tool.m_bInstalled)
             tool.m_strIconPath = ToolIconPath(strAppDir, tool.m_nId);
         else

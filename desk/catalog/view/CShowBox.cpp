@@ -44,7 +44,7 @@ const QImage& SharedSkinImage(int nId) {
     return nId == FRAME_IMAGE ? frame : deleteButton;
 }
 
-// The icon copied out of the file, so that nothing holds the file afterwards.
+// The icon decoded into memory of its own: the file is closed once it is read.
 QImage LoadIcon(const QString& strPath) {
     if (strPath.isEmpty())
         return {};
@@ -52,7 +52,7 @@ QImage LoadIcon(const QString& strPath) {
     QImage loaded = ReadPng(strPath);
     if (loaded.isNull())
         loaded = QImage(strPath);
-    return loaded.isNull() ? QImage() : loaded.copy();
+    return loaded;
 }
 
 } // namespace
@@ -154,18 +154,14 @@ CFeedbackSubject CShowBox::FeedbackSubject() const {
     return {m_bRunnable ? m_tool.m_nGameId : 0, m_nId};
 }
 
-void CShowBox::LoadIconOnce() {
-    if (!m_pIconImage)
-        m_pIconImage = LoadIcon(m_strIconPath);
-}
-
 void CShowBox::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     painter.fillRect(rect(), TILE_BACKGROUND);
     const QRect rcFrame(m_bHover ? FRAME_SIZE : 0, 0, FRAME_SIZE, FRAME_SIZE);
     painter.drawImage(QRect(FRAME_POS, rcFrame.size()), m_imgFrame, PixelRect(m_imgFrame, rcFrame));
 
-    LoadIconOnce();
+    if (!m_pIconImage)
+        m_pIconImage = LoadIcon(m_strIconPath);
     if (!m_pIconImage->isNull())
         painter.drawImage(ICON_POS, *m_pIconImage);
 

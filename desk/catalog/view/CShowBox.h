@@ -28,9 +28,6 @@ public:
     void OpenEntryFolder();
     void ShowEntryIntro();
 
-    // Reads the icon file unless it is read already: done when the tile goes on the shown page, so
-    // that the page's paint has only drawing left.
-    void LoadIconOnce();
     // Shows or hides the delete button with the flag.
     void SetShowDelete(bool bShow);
     // nullptr until the button is first shown.
@@ -39,7 +36,8 @@ public:
     // The game and entry a feedback report names.
     CFeedbackSubject FeedbackSubject() const;
 
-    // Loaded on the first paint; an unreadable file leaves an empty image until the path changes.
+    // Loaded on the first paint, so that tiles of a view that is not shown read no file; an
+    // unreadable file leaves an empty image until the path changes.
     std::optional<QImage> m_pIconImage;
     QPoint m_ptPosition;
     bool m_bShowDelete = false;

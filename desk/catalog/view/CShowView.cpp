@@ -120,7 +120,6 @@ void CShowView::ApplyPageRule(bool bDeleteFlags) {
         CShowBox* pTile = TileAt(list, i - 1);
         if (bDeleteFlags)
             pTile->SetShowDelete(m_bManageMode);
-        pTile->LoadIconOnce();
         pTile->show();
     }
 }
