@@ -60,17 +60,27 @@ int CCatalog::LoadMyList() {
 
 void CCatalog::ReloadCatalog() {
     const Lock lock(m_mutex);
-    LoadNetGamesLocked();
+    ForgetNetGamesLocked();
     LoadMyListLocked();
     ForgetToolsLocked();
 }
 
 int CCatalog::LoadNetGamesLocked() {
+    ForgetNetGamesLocked();
+    return int(NetGamesLocked().size());
+}
+
+void CCatalog::ForgetNetGamesLocked() {
     if (!m_pending.Write())
         m_pending.DropNetGames();
-    const ProfileFile gameCfg(GameCfgPath(m_strAppDir));
-    m_pNetGames = std::make_shared<CNetGameList>(ReadNetGames(gameCfg, m_strAppDir));
-    return int(m_pNetGames->size());
+    m_pNetGames.reset();
+}
+
+CNetGameList& CCatalog::NetGamesLocked() const {
+    if (!m_pNetGames)
+        m_pNetGames = std::make_shared<CNetGameList>(
+            ReadNetGames(ProfileFile(GameCfgPath(m_strAppDir)), m_strAppDir));
+    return *m_pNetGames;
 }
 
 int CCatalog::LoadNormalToolsLocked() {
@@ -109,6 +119,7 @@ int CCatalog::LoadMyListLocked() {
 
 void CCatalog::SaveNetGames() {
     const Lock lock(m_mutex);
+    NetGamesLocked();
     m_pending.MarkNetGames(m_pNetGames);
     Changed();
 }
@@ -136,10 +147,10 @@ bool CCatalog::PutNetGame(CNetGame game, int nPosition) {
         game.m_pGameTools = copyOf(pOld->m_pGameTools);
         game.m_pEntries = copyOf(pOld->m_pEntries);
         *pOld = std::move(game);
-    } else if (nPosition >= 1 && nPosition <= m_pNetGames->size()) {
-        m_pNetGames->insert(nPosition - 1, std::move(game));
+    } else if (nPosition >= 1 && nPosition <= NetGamesLocked().size()) {
+        NetGamesLocked().insert(nPosition - 1, std::move(game));
     } else {
-        m_pNetGames->append(std::move(game));
+        NetGamesLocked().append(std::move(game));
     }
     m_pending.MarkNetGames(m_pNetGames);
     m_pending.AddStamp(nTime);
@@ -149,12 +160,13 @@ bool CCatalog::PutNetGame(CNetGame game, int nPosition) {
 
 bool CCatalog::RemoveNetGame(int nGameId) {
     const Lock lock(m_mutex);
-    const auto it =
-        std::find_if(m_pNetGames->cbegin(), m_pNetGames->cend(),
-                     [nGameId](const CNetGame& game) { return game.m_nGameId == nGameId; });
-    if (it == m_pNetGames->cend())
+    CNetGameList& games = NetGamesLocked();
+    const auto it = std::find_if(games.cbegin(), games.cend(), [nGameId](const CNetGame& game) {
+        return game.m_nGameId == nGameId;
+    });
+    if (it == games.cend())
         return false;
-    m_pNetGames->remove(it - m_pNetGames->cbegin());
+    games.remove(it - games.cbegin());
     m_pending.MarkNetGames(m_pNetGames);
     Changed();
     return true;
@@ -256,7 +268,7 @@ std::optional<CNetGame> CCatalog::FindNetGame(int nGameId) const {
 
 std::optional<CNetGame> CCatalog::FindToolOwner(int nToolId) const {
     const Lock lock(m_mutex);
-    for (CNetGame& game : *m_pNetGames) {
+    for (CNetGame& game : NetGamesLocked()) {
         if (IndexOfId(*CurrentToolsLocked(game), nToolId) >= 0)
             return *GameWithEntriesLocked(game.m_nGameId);
     }
@@ -265,7 +277,7 @@ std::optional<CNetGame> CCatalog::FindToolOwner(int nToolId) const {
 
 CNetGameList CCatalog::NetGames() const {
     const Lock lock(m_mutex);
-    return OwnCopy(*m_pNetGames);
+    return OwnCopy(NetGamesLocked());
 }
 
 CGameToolList CCatalog::Tools() const {
@@ -340,7 +352,7 @@ void CCatalog::Changed() {
 const CNetGame* CCatalog::FindGameLocked(int nGameId) const {
     if (nGameId == 0)
         return nullptr;
-    for (const CNetGame& game : std::as_const(*m_pNetGames)) {
+    for (const CNetGame& game : std::as_const(NetGamesLocked())) {
         if (game.m_nGameId == nGameId)
             return &game;
     }
@@ -350,7 +362,7 @@ const CNetGame* CCatalog::FindGameLocked(int nGameId) const {
 CNetGame* CCatalog::FindGameLocked(int nGameId) {
     if (nGameId == 0)
         return nullptr;
-    for (CNetGame& game : *m_pNetGames) {
+    for (CNetGame& game : NetGamesLocked()) {
         if (game.m_nGameId == nGameId)
             return &game;
     }
@@ -360,7 +372,7 @@ CNetGame* CCatalog::FindGameLocked(int nGameId) {
 CNetGame* CCatalog::GameWithEntriesLocked(int nGameId) const {
     if (nGameId == 0)
         return nullptr;
-    for (CNetGame& game : *m_pNetGames) {
+    for (CNetGame& game : NetGamesLocked()) {
         if (game.m_nGameId != nGameId)
             continue;
         if (!game.m_pEntries)

@@ -15,8 +15,8 @@
 // A game's two entry lists are read from its tool file the first time the game is looked up (a
 // large catalog would otherwise read hundreds of files before the window shows); NetGames() hands
 // out the games as they are, with lists only where they were read. ReloadCatalog leaves the
-// general tools to be read when they are first asked for or changed: the window shows another tab
-// first.
+// games and the general tools to be read when they are first asked for or changed: a window that
+// shows another tab first reads neither before it shows.
 //
 // Synchronisation changes the lists on its worker while the UI thread reads them, so one mutex
 // guards them and readers get copies. A game's two entry lists are shared by the record and its
@@ -83,6 +83,9 @@ private:
     void EndBatch();
 
     int LoadNetGamesLocked();
+    void ForgetNetGamesLocked();
+    // The games, read from their file if they were forgotten.
+    CNetGameList& NetGamesLocked() const;
     int LoadNormalToolsLocked();
     int LoadMyListLocked();
     void ForgetToolsLocked();
@@ -98,8 +101,8 @@ private:
 
     const QString m_strAppDir;
     mutable std::mutex m_mutex;
-    std::shared_ptr<CNetGameList> m_pNetGames;
-    mutable std::shared_ptr<CGameToolList> m_pTools; // null: read when first needed
+    mutable std::shared_ptr<CNetGameList> m_pNetGames; // null: read when first needed
+    mutable std::shared_ptr<CGameToolList> m_pTools;   // null: read when first needed
     std::shared_ptr<CGameToolList> m_pMyList;
     CPendingSaves m_pending;
     int m_nBatchDepth = 0;

@@ -42,15 +42,12 @@ void CJovraDlg::CreateViews() {
         return game ? game->m_pEntries : nullptr;
     };
 
-    const CNetGameList games = m_pCatalog->NetGames();
     m_pNetView = CShowView::CreateTabView(IDC_NET_VIEW, VIEW_NET_GAMES, this, context);
-    m_pNetView->AddGameTiles(games);
-    m_pNetView->show();
-    m_pNetView->SetGameList(games);
     m_pNetView->m_bHoldsGames = true;
     m_pNetView->m_bShowingGames = true;
     ConnectView(m_pNetView);
-    m_pNetView->ShowFirstPage();
+    // Read once the tab or its tiles are wanted: when the My tab comes first, after start-up.
+    m_pNetView->AddGameTilesLater([pCatalog = m_pCatalog] { return pCatalog->NetGames(); });
     MarkTab(IDC_TAB_NET);
 
     m_pMyView = CShowView::CreateTabView(IDC_MY_VIEW, VIEW_MY_LIST, this, context);

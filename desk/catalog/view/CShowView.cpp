@@ -35,24 +35,39 @@ CShowView* CShowView::CreateTabView(int nControlId, int nKind, QWidget* pMainWin
 }
 
 void CShowView::AddGameTiles(const CNetGameList& games) {
+    TakeLaterLists();
     AppendShared(m_GameTiles.m_games, games);
     m_GameTiles.m_tiles.resize(m_GameTiles.m_games.size());
 }
 
 void CShowView::AddToolTiles(const CGameToolList& tools) {
-    TakeLaterTools();
+    TakeLaterLists();
     AppendShared(m_ToolTiles.m_tools, tools);
     m_ToolTiles.m_tiles.resize(m_ToolTiles.m_tools.size());
 }
 
-void CShowView::AddToolTilesLater(std::function<CGameToolList()> fnTools) {
-    TakeLaterTools();
-    m_fnLaterTools = std::move(fnTools);
+void CShowView::AddGameTilesLater(std::function<CNetGameList()> fnGames) {
+    TakeLaterLists();
+    m_fnLaterGames = std::move(fnGames);
     if (isVisible())
-        TakeLaterTools();
+        TakeLaterLists();
 }
 
-void CShowView::TakeLaterTools() {
+void CShowView::AddToolTilesLater(std::function<CGameToolList()> fnTools) {
+    TakeLaterLists();
+    m_fnLaterTools = std::move(fnTools);
+    if (isVisible())
+        TakeLaterLists();
+}
+
+void CShowView::TakeLaterLists() {
+    if (m_fnLaterGames) {
+        const std::function<CNetGameList()> fnGames = std::exchange(m_fnLaterGames, {});
+        const CNetGameList games = fnGames();
+        AddGameTiles(games);
+        SetGameList(games);
+        ShowFirstPage();
+    }
     if (!m_fnLaterTools)
         return;
     const std::function<CGameToolList()> fnTools = std::exchange(m_fnLaterTools, {});
@@ -78,7 +93,7 @@ void CShowView::SetGameList(const CNetGameList& games) {
 }
 
 CShowView::CTileList& CShowView::ShownList() {
-    TakeLaterTools();
+    TakeLaterLists();
     return m_bHoldsGames && m_bShowingGames ? m_GameTiles : m_ToolTiles;
 }
 
@@ -167,6 +182,7 @@ void CShowView::Destroy(CTileList& list) {
 }
 
 void CShowView::DestroyGameTiles() {
+    m_fnLaterGames = {};
     Destroy(m_GameTiles);
 }
 
@@ -176,6 +192,7 @@ void CShowView::DestroyToolTiles() {
 }
 
 void CShowView::OpenGame(int nGameId) {
+    TakeLaterLists();
     const auto itGame =
         std::find_if(m_gameList.cbegin(), m_gameList.cend(),
                      [nGameId](const CNetGame& game) { return game.m_nGameId == nGameId; });
@@ -226,7 +243,7 @@ void CShowView::UpdateEntryTiles(const CGameTool& entry, bool bFirstTileOnly) {
     const int nOwnList = entry.m_nGameId != 0 ? VIEW_NET_GAMES : VIEW_TOOLS;
     if (m_nKind != nOwnList && m_nKind != VIEW_MY_LIST)
         return;
-    TakeLaterTools();
+    TakeLaterLists();
     for (qsizetype i = 0; i < m_ToolTiles.m_tiles.size(); ++i) {
         if (m_ToolTiles.Id(i) != entry.m_nId)
             continue;
@@ -249,7 +266,7 @@ void CShowView::RebuildToolTiles(const CGameToolList& entries) {
 }
 
 void CShowView::showEvent(QShowEvent* pEvent) {
-    TakeLaterTools();
+    TakeLaterLists();
     QWidget::showEvent(pEvent);
 }
 

@@ -40,6 +40,9 @@ public:
     // needs them: shown, paged, asked for its tiles or told of a change. A tab that is not shown
     // first reads its list after start-up.
     void AddToolTilesLater(std::function<CGameToolList()> fnTools);
+    // As AddGameTiles, SetGameList and ShowFirstPage, with the games that fnGames gives once the
+    // view first needs them, as AddToolTilesLater.
+    void AddGameTilesLater(std::function<CNetGameList()> fnGames);
     // The online games view searches this list when a game is opened.
     void SetGameList(const CNetGameList& games);
 
@@ -57,9 +60,12 @@ public:
 
     // Every tile of the list, in its cell; those of pages never shown are made now.
     const QList<CShowBox*>& ShownTiles();
-    const QList<CShowBox*>& GameTiles() { return AllTiles(m_GameTiles); }
+    const QList<CShowBox*>& GameTiles() {
+        TakeLaterLists();
+        return AllTiles(m_GameTiles);
+    }
     const QList<CShowBox*>& ToolTiles() {
-        TakeLaterTools();
+        TakeLaterLists();
         return AllTiles(m_ToolTiles);
     }
 
@@ -108,7 +114,7 @@ private:
     };
 
     CShowView(int nControlId, int nKind, QWidget* pMainWindow, const CTileContext& context);
-    void TakeLaterTools();
+    void TakeLaterLists();
     CTileList& ShownList();
     CShowBox* TileAt(CTileList& list, int nIndex);
     const QList<CShowBox*>& AllTiles(CTileList& list);
@@ -121,5 +127,6 @@ private:
     CNetGameList m_gameList;
     CTileList m_GameTiles;
     CTileList m_ToolTiles;
+    std::function<CNetGameList()> m_fnLaterGames;
     std::function<CGameToolList()> m_fnLaterTools;
 };

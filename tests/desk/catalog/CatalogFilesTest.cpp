@@ -154,6 +154,33 @@ TEST(CatalogFileLayout, RemovingTheLastEntryWritesSizeZero) {
     EXPECT_EQ(catalog.LoadNormalTools(), 0);
 }
 
+// A reload leaves the games to be read when first needed: a change before that must not write
+// the file as if the catalog had none.
+TEST(CatalogFileLayout, GamesLeftUnreadByAReloadAreReadBeforeAChange) {
+    const ProgramDir dir(ProgramDir::CatalogFolders);
+    dir.Write(u"gamecfg.dat"_s, "[NETGAME]\nSIZE=2\n1=1001\n2=1002\n[TITLE]\n1=A\n2=B\n");
+    dir.AddGameIcon(1001);
+    dir.AddGameIcon(1002);
+    CCatalog catalog(dir.AppDir());
+    catalog.ReloadCatalog();
+    catalog.SaveNetGames();
+    EXPECT_EQ(dir.Value(u"gamecfg.dat"_s, u"NETGAME"_s, u"SIZE"_s), u"2"_s);
+    EXPECT_EQ(dir.Value(u"gamecfg.dat"_s, u"TITLE"_s, u"2"_s), u"B"_s);
+
+    catalog.ReloadCatalog();
+    CNetGame game;
+    game.m_nGameId = 1003;
+    game.m_strTitle = u"C"_s;
+    ASSERT_TRUE(catalog.PutNetGame(game, 1));
+    const ProfileRow rows[] = {
+        {"NETGAME", "SIZE", u"3"_s},
+        {"NETGAME", "1", u"1003"_s},
+        {"NETGAME", "3", u"1002"_s},
+        {"TITLE", "2", u"A"_s},
+    };
+    ExpectValues(dir, u"gamecfg.dat"_s, rows);
+}
+
 TEST(CatalogFileLayout, EveryLoaderKeepsTypes187To192WithTheirIcons) {
     struct KindCase {
         const char* pszName;

@@ -183,6 +183,26 @@ TEST_F(TabsTest, GeneralToolsAreReadWhenTheirTabFirstShows) {
     EXPECT_EQ(pDlg->m_pToolView->ToolTiles().size(), 25);
 }
 
+// With the My tab first, the online games are read when their tab first shows, as the tools are.
+TEST_F(TabsTest, OnlineGamesAreReadWhenTheirTabFirstShows) {
+    WriteCatalog(3, 1);
+    auto pDlg = Open();
+    WriteCatalog(25, 1);
+
+    pDlg->OnCommand(IDC_TAB_NET);
+    QList<int> shown;
+    for (const CShowBox* pTile : pDlg->m_pNetView->GameTiles()) {
+        if (pTile->isVisible())
+            shown.append(pTile->m_nId);
+    }
+    QList<int> firstPage;
+    for (int nId = 1; nId <= 20; ++nId)
+        firstPage.append(nId);
+    EXPECT_EQ(shown, firstPage);
+    EXPECT_EQ(pDlg->m_pNetView->GameTiles().size(), 25);
+    EXPECT_EQ(Caption(*pDlg), QString::fromUtf16(u"网络游戏"));
+}
+
 struct CHighlightCase {
     const char* pszName;
     int nGames;
