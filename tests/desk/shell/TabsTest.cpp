@@ -104,6 +104,22 @@ protected:
         return flags;
     }
 
+    static QList<int> VisibleIds(const QList<CShowBox*>& tiles) {
+        QList<int> ids;
+        for (const CShowBox* pTile : tiles) {
+            if (pTile->isVisible())
+                ids.append(pTile->m_nId);
+        }
+        return ids;
+    }
+
+    static QList<int> IdRange(int nFirst, int nCount) {
+        QList<int> ids;
+        for (int nId = nFirst; nId < nFirst + nCount; ++nId)
+            ids.append(nId);
+        return ids;
+    }
+
     static void OpenGameTile(CJovraDlg& dlg, int nGameId) {
         QTest::mouseDClick(dlg.m_pNetView->GameTiles()[nGameId - 1], Qt::LeftButton);
     }
@@ -171,15 +187,7 @@ TEST_F(TabsTest, GeneralToolsAreReadWhenTheirTabFirstShows) {
     Write(QStringLiteral("Normalcfg.dat"), CatalogText("NormalTool", 'N', 950, 25));
 
     pDlg->OnCommand(IDC_TAB_TOOL);
-    QList<int> shown;
-    for (const CShowBox* pTile : pDlg->m_pToolView->ToolTiles()) {
-        if (pTile->isVisible())
-            shown.append(pTile->m_nId);
-    }
-    QList<int> firstPage;
-    for (int nId = 950; nId < 970; ++nId)
-        firstPage.append(nId);
-    EXPECT_EQ(shown, firstPage);
+    EXPECT_EQ(VisibleIds(pDlg->m_pToolView->ToolTiles()), IdRange(950, 20));
     EXPECT_EQ(pDlg->m_pToolView->ToolTiles().size(), 25);
 }
 
@@ -190,15 +198,7 @@ TEST_F(TabsTest, OnlineGamesAreReadWhenTheirTabFirstShows) {
     WriteCatalog(25, 1);
 
     pDlg->OnCommand(IDC_TAB_NET);
-    QList<int> shown;
-    for (const CShowBox* pTile : pDlg->m_pNetView->GameTiles()) {
-        if (pTile->isVisible())
-            shown.append(pTile->m_nId);
-    }
-    QList<int> firstPage;
-    for (int nId = 1; nId <= 20; ++nId)
-        firstPage.append(nId);
-    EXPECT_EQ(shown, firstPage);
+    EXPECT_EQ(VisibleIds(pDlg->m_pNetView->GameTiles()), IdRange(1, 20));
     EXPECT_EQ(pDlg->m_pNetView->GameTiles().size(), 25);
     EXPECT_EQ(Caption(*pDlg), QString::fromUtf16(u"网络游戏"));
 }
