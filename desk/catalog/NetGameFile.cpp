@@ -1,9 +1,8 @@
 #include "desk/catalog/NetGameFile.h"
 
+#include "common/platform/FolderNames.h"
 #include "desk/catalog/CatalogColumns.h"
 #include "desk/catalog/CatalogPaths.h"
-
-#include "common/platform/FolderNames.h"
 
 #include <QSet>
 
