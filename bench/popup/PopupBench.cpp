@@ -5,6 +5,7 @@
 // their real main() with probes linked in (PopupDeskProbe.cpp, PopupPaintProbe.cpp); the loading
 // page comes from jovra-server, and the target it brings up never answers, so the popup goes on
 // showing the loading page.
+#include "bench/Median.h"
 #include "tests/support/LocalHttpServer.h"
 #include "tests/support/ProgramDir.h"
 #include "tests/support/ProgramLaunch.h"
@@ -17,7 +18,6 @@
 #include <QThread>
 #include <benchmark/benchmark.h>
 
-#include <algorithm>
 #include <csignal>
 #include <optional>
 #include <vector>
@@ -189,12 +189,6 @@ bool RunDesktop(bool bAwaitIdleEnd, PopupFigures& figures) {
         return false;
     figures.dAfterIdleMb = Mb(after->value(1));
     return true;
-}
-
-double Median(std::vector<double> values) {
-    std::sort(values.begin(), values.end());
-    const size_t n = values.size();
-    return n == 0 ? 0 : n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
 }
 
 void RunPopups(benchmark::State& state, bool bAwaitIdleEnd) {

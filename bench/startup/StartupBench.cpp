@@ -3,6 +3,7 @@
 // once start-up has settled. The desktop is its real main() with a probe linked in (see
 // StartupProbe.cpp); a bare Qt window started the same way gives the floor. Each runs under the
 // offscreen platform and under Xvfb.
+#include "bench/Median.h"
 #include "bench/catalog/BenchCatalog.h"
 #include "desk/catalog/CatalogPaths.h"
 #include "tests/support/LocalHttpServer.h"
@@ -19,7 +20,6 @@
 #include <QProcess>
 #include <benchmark/benchmark.h>
 
-#include <algorithm>
 #include <ctime>
 #include <vector>
 
@@ -205,11 +205,6 @@ BENCHMARK(BM_BareWindowStartup)
     ->Iterations(5)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);
-
-double Median(std::vector<double> values) {
-    std::sort(values.begin(), values.end());
-    return values[values.size() / 2];
-}
 
 // The bare window and the desktop started in turn, so that a machine that gets slower or faster
 // during the run changes both alike: the ratio of their medians is the start-up goal's figure.
