@@ -15,7 +15,8 @@ int CJovraApp::InitInstance() {
         return 0;
     CJovraDlgContext context = m_context;
     // One look at the processes serves the window too: only this start could start an updater.
-    context.m_optUpdaterRunning = IsUpdaterRunning(context.m_strAppDir);
+    if (!context.m_optUpdaterRunning)
+        context.m_optUpdaterRunning = IsUpdaterRunning(context.m_strAppDir);
     switch (SettleClientAtStart(context.m_strAppDir, *context.m_optUpdaterRunning)) {
     case ClientAtStart::RestartNeeded:
         RestartAs(QCoreApplication::applicationFilePath());

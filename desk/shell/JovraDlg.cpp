@@ -125,6 +125,8 @@ void CJovraDlg::InitDialog() {
 
     m_serverLink.Start();
     m_timerRetryReport.start(int(m_retryReportInterval.count()), this);
+    // Last, since the font waits for the font configuration, which is read meanwhile.
+    m_pCaption->setFont(SkinFont());
 }
 
 void CJovraDlg::LayoutControls() {
@@ -148,7 +150,6 @@ void CJovraDlg::LayoutControls() {
     }
 
     m_pCaption->setGeometry(MAIN_CAPTION_RECT);
-    m_pCaption->setFont(SkinFont());
     m_pCaption->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     QPalette palette = m_pCaption->palette();
     palette.setColor(QPalette::Window, CAPTION_BACKGROUND);

@@ -68,7 +68,8 @@ struct CJovraDlgContext {
     // running, and the shown window confirms the start.
     bool m_bClientOnTrial = false;
     // Whether an updater of the program directory ran when the program started, which the
-    // window ends unless it waits for this client's trial. Unknown: the window looks itself.
+    // window ends unless it waits for this client's trial. Unknown: the program's start looks, and
+    // a window made without one looks itself.
     std::optional<bool> m_optUpdaterRunning;
 };
 

@@ -1,25 +1,41 @@
 #include "desk/skin/SkinFont.h"
 
-#include <QFontInfo>
-#include <QRawFont>
+#include "common/platform/gui/FontConfigurationRead.h"
+
+#include <QFontDatabase>
 #include <QStringList>
-#include <QThreadPool>
+
+namespace {
+
+const QStringList& PreferredFaces() {
+    static const QStringList faces{QStringLiteral("宋体"), QStringLiteral("SimSun"),
+                                   QStringLiteral("WenQuanYi Micro Hei"),
+                                   QStringLiteral("Noto Sans CJK SC")};
+    return faces;
+}
+
+// A face that is not installed sends every text of each script through the font configuration's
+// substitution rules (about 1.5 ms at the first text of a start), so only the first installed
+// face is named.
+const QStringList& SkinFamilies() {
+    static const QStringList families = [] {
+        FontConfigurationRead::Wait();
+        const QStringList installed = QFontDatabase::families();
+        for (const QString& strFace : PreferredFaces()) {
+            if (installed.contains(strFace, Qt::CaseInsensitive))
+                return QStringList{strFace};
+        }
+        return PreferredFaces();
+    }();
+    return families;
+}
+
+} // namespace
 
 QFont SkinFont(int nPixelSize) {
     QFont font;
-    font.setFamilies({QStringLiteral("宋体"), QStringLiteral("SimSun"),
-                      QStringLiteral("WenQuanYi Micro Hei"), QStringLiteral("Noto Sans CJK SC")});
+    font.setFamilies(SkinFamilies());
     font.setPixelSize(nPixelSize);
     font.setWeight(QFont::Normal);
     return font;
-}
-
-void WarmUpSkinFont() {
-    // Finding the face, for Chinese text too, fills the process's font database; glyphs are
-    // loaded per thread, so measuring text here would only duplicate that work.
-    QThreadPool::globalInstance()->start([] {
-        const QFont font = SkinFont();
-        (void)QFontInfo(font).family();
-        (void)QRawFont::fromFont(font, QFontDatabase::SimplifiedChinese);
-    });
 }

@@ -6,11 +6,7 @@
 inline constexpr int SKIN_TEXT_PIXELS = 12;       // the 9-point dialog font and painted texts
 inline constexpr int SKIN_SMALL_TEXT_PIXELS = 11; // the 8-point font of the small dialogs
 
-// The skin's one face at normal weight: "宋体" where it is installed, else the first Chinese face
-// that is.
+// The skin's one face at normal weight: "宋体" where it is installed, else the first of the other
+// Chinese faces it knows that is, else what the font database substitutes for them. The first call
+// waits for the font configuration and reads which faces are installed.
 QFont SkinFont(int nPixelSize = SKIN_TEXT_PIXELS);
-
-// Starts finding the skin's face on a thread of the pool, so that the first window's first text
-// finds the font configuration read and the font database filled: with Chinese text that is a
-// good part of a start.
-void WarmUpSkinFont();
