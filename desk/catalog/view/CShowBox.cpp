@@ -44,17 +44,6 @@ const QImage& SharedSkinImage(int nId) {
     return nId == FRAME_IMAGE ? frame : deleteButton;
 }
 
-// The icon decoded into memory of its own: the file is closed once it is read.
-QImage LoadIcon(const QString& strPath) {
-    if (strPath.isEmpty())
-        return {};
-    // Icons are PNGs; any other picture still loads, by the slower way.
-    QImage loaded = ReadPng(strPath);
-    if (loaded.isNull())
-        loaded = QImage(strPath);
-    return loaded;
-}
-
 } // namespace
 
 CShowBox::CShowBox(const CTileRecord& record, const CTileContext& context, QWidget* pView)
@@ -160,10 +149,8 @@ void CShowBox::paintEvent(QPaintEvent*) {
     const QRect rcFrame(m_bHover ? FRAME_SIZE : 0, 0, FRAME_SIZE, FRAME_SIZE);
     painter.drawImage(QRect(FRAME_POS, rcFrame.size()), m_imgFrame, PixelRect(m_imgFrame, rcFrame));
 
-    if (!m_pIconImage)
-        m_pIconImage = LoadIcon(m_strIconPath);
-    if (!m_pIconImage->isNull())
-        painter.drawImage(ICON_POS, *m_pIconImage);
+    if (const QImage& icon = m_icon.Image(m_strIconPath); !icon.isNull())
+        painter.drawImage(ICON_POS, icon);
 
     painter.setFont(SkinFont());
     painter.setPen(TITLE_COLOUR);

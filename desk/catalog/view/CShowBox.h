@@ -1,13 +1,12 @@
 #pragma once
 
 #include "desk/catalog/view/TileContext.h"
+#include "desk/catalog/view/TileIcon.h"
 #include "desk/catalog/view/TileRecord.h"
 #include "desk/serverlink/FeedbackReport.h"
 
 #include <QImage>
 #include <QWidget>
-
-#include <optional>
 
 class PngButton;
 
@@ -36,9 +35,7 @@ public:
     // The game and entry a feedback report names.
     CFeedbackSubject FeedbackSubject() const;
 
-    // Loaded on the first paint, so that tiles of a view that is not shown read no file; an
-    // unreadable file leaves an empty image until the path changes.
-    std::optional<QImage> m_pIconImage;
+    TileIcon m_icon;
     QPoint m_ptPosition;
     bool m_bShowDelete = false;
     bool m_bHover = false;

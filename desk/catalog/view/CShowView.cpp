@@ -137,6 +137,18 @@ void CShowView::ApplyPageRule(bool bDeleteFlags) {
             pTile->SetShowDelete(m_bManageMode);
         pTile->show();
     }
+    if (isVisible())
+        ReadPageIconsAhead();
+}
+
+void CShowView::ReadPageIconsAhead() {
+    QList<std::pair<TileIcon*, QString>> icons;
+    const CTileList& list = ShownList();
+    for (int i = 1; i <= list.m_tiles.size(); ++i) {
+        if (CShowBox* pTile = list.m_tiles[i - 1]; pTile && IsOnPage(i, m_nPage))
+            icons.append({&pTile->m_icon, pTile->m_strIconPath});
+    }
+    ReadTileIconsAhead(icons);
 }
 
 void CShowView::ShowFirstPage() {
@@ -250,8 +262,8 @@ void CShowView::UpdateEntryTiles(const CGameTool& entry, bool bFirstTileOnly) {
         m_ToolTiles.m_changed.insert(i, entry);
         if (CShowBox* pTile = m_ToolTiles.m_tiles[i]) {
             TakeEntryChange(*pTile, entry);
-            // Loaded again at the next paint.
-            pTile->m_pIconImage.reset();
+            // Read again for the next paint.
+            pTile->m_icon.Forget();
             pTile->update();
         }
         if (bFirstTileOnly)
@@ -267,6 +279,8 @@ void CShowView::RebuildToolTiles(const CGameToolList& entries) {
 
 void CShowView::showEvent(QShowEvent* pEvent) {
     TakeLaterLists();
+    // Before the page first paints, as the window shows.
+    ReadPageIconsAhead();
     QWidget::showEvent(pEvent);
 }
 

@@ -119,6 +119,8 @@ private:
     CShowBox* TileAt(CTileList& list, int nIndex);
     const QList<CShowBox*>& AllTiles(CTileList& list);
     void ApplyPageRule(bool bDeleteFlags);
+    // The icons of the shown page's tiles, read on a pool thread while the page waits to paint.
+    void ReadPageIconsAhead();
     void OnSelect(int nEntryId);
     void Destroy(CTileList& list);
 

@@ -36,7 +36,7 @@ protected:
         EXPECT_EQ(pTile->m_strIconPath, strIcon);
         EXPECT_EQ(pTile->m_tool.m_strIconPath, strIcon);
         EXPECT_EQ(pTile->m_tool.m_bInstalled, bInstalled);
-        EXPECT_FALSE(pTile->m_pIconImage.has_value());
+        EXPECT_FALSE(pTile->m_icon.IsHeld());
     }
 
     static void Delete(CShowBox* pTile) {

@@ -73,8 +73,8 @@ TEST_F(ShowBoxTest, PaintsTheBackgroundAndTheFrameAndNoIconWhenItsFileIsMissing)
     EXPECT_EQ(shot.pixelColor(70, 40), TILE_BLUE);
     ASSERT_NE(ExpectedFrame(0), ExpectedFrame(1)) << "the two frames must differ for this test";
     EXPECT_EQ(FrameArea(*pTile), ExpectedFrame(0));
-    ASSERT_TRUE(pTile->m_pIconImage.has_value());
-    EXPECT_TRUE(pTile->m_pIconImage->isNull());
+    ASSERT_TRUE(pTile->m_icon.IsHeld());
+    EXPECT_TRUE(pTile->m_icon.Image(pTile->m_strIconPath).isNull());
 }
 
 // Also an icon file that holds another format than its ".png" says.

@@ -6,6 +6,7 @@
 
 #include <QTemporaryDir>
 #include <QTest>
+#include <QThreadPool>
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -351,3 +352,58 @@ TEST_F(ShowViewTest, WhatChangesBeforeAPageIsFirstShownReachesItsTiles) {
 }
 
 } // namespace
+
+// Each tool's icon a 32-pixel square of its own colour, in the fixture's folder.
+CGameToolList ToolsWithIcons(const QString& strFolder, const QList<QColor>& colours) {
+    CGameToolList tools;
+    for (int i = 0; i < colours.size(); ++i) {
+        CGameTool tool = Tool(i + 1);
+        tool.m_strIconPath = QStringLiteral("%1/%2.png").arg(strFolder).arg(tool.m_nId);
+        QImage icon(32, 32, QImage::Format_ARGB32);
+        icon.fill(colours[i]);
+        EXPECT_TRUE(icon.save(tool.m_strIconPath));
+        tools.append(tool);
+    }
+    return tools;
+}
+
+QColor IconColour(CShowBox& tile) {
+    return tile.grab().toImage().pixelColor(30, 22);
+}
+
+TEST_F(ShowViewTest, AShownPageReadsItsIconsBeforeItPaintsAndAHiddenViewReadsNone) {
+    const CGameToolList tools =
+        ToolsWithIcons(m_dir.path(), QList<QColor>(20, Qt::red) + QList<QColor>{Qt::green});
+
+    std::unique_ptr<CShowView> pHidden(
+        CShowView::CreateTabView(1009, VIEW_TOOLS, &m_owner, m_context));
+    pHidden->hide();
+    pHidden->AddToolTiles(tools);
+    pHidden->ShowFirstPage();
+    EXPECT_FALSE(pHidden->ShownTiles().first()->m_icon.IsHeld());
+    pHidden->show();
+    EXPECT_TRUE(pHidden->ShownTiles().first()->m_icon.IsHeld());
+    EXPECT_FALSE(pHidden->ShownTiles().last()->m_icon.IsHeld());
+
+    std::unique_ptr<CShowView> pShown(
+        CShowView::CreateTabView(1009, VIEW_TOOLS, &m_owner, m_context));
+    pShown->AddToolTiles(tools);
+    pShown->ShowFirstPage();
+    QThreadPool::globalInstance()->waitForDone();
+    // Changed after the reading: the first paint shows what was read ahead.
+    ToolsWithIcons(m_dir.path(), QList<QColor>(21, Qt::blue));
+    CShowBox* pFirst = pShown->ShownTiles().first();
+    EXPECT_EQ(IconColour(*pFirst), QColor(Qt::red));
+    CShowBox* pOnPage2 = pShown->ShownTiles().last();
+    EXPECT_FALSE(pOnPage2->m_icon.IsHeld());
+
+    pShown->TurnPage(PAGE_NEXT);
+    EXPECT_TRUE(pOnPage2->m_icon.IsHeld());
+    EXPECT_EQ(IconColour(*pOnPage2), QColor(Qt::blue));
+    // A change of the entry reads its icon again.
+    CGameTool changed = tools.last();
+    changed.m_strTitle = QStringLiteral("changed");
+    pShown->UpdateEntryTiles(changed, true);
+    EXPECT_FALSE(pOnPage2->m_icon.IsHeld());
+    EXPECT_EQ(IconColour(*pOnPage2), QColor(Qt::blue));
+}
