@@ -1,8 +1,9 @@
 // Start-up of the desktop over a program directory with the catalog of 500 games: the time from
 // starting the process to its first window exposed and painted, and the resident memory then and
 // once start-up has settled. The desktop is its real main() with a probe linked in (see
-// StartupProbe.cpp); a bare Qt window started the same way gives the floor. Each runs under the
-// offscreen platform and under Xvfb.
+// StartupProbe.cpp); a bare Qt window started the same way gives the floor, and the same window
+// with one Chinese label what any Chinese text adds to it. Each runs under the offscreen platform
+// and under Xvfb.
 #include "bench/Median.h"
 #include "bench/catalog/BenchCatalog.h"
 #include "desk/catalog/CatalogPaths.h"
@@ -27,8 +28,9 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-// The bare window's program, copied in beside the desktop.
+// The reference windows' programs, copied in beside the desktop.
 const QString kBareWindow = u"BareWindow"_s;
+const QString kLabelWindow = u"LabelWindow"_s;
 
 qint64 MonotonicNs() {
     timespec now{};
@@ -96,6 +98,7 @@ public:
         bOk = bOk && WriteFile(strAppDir + u"jovra.ini"_s, strIni.toUtf8());
         bOk = bOk && QFile::copy(QStringLiteral(STARTUP_DESK_PATH), strAppDir + u"Jovra_desk"_s);
         bOk = bOk && QFile::copy(QStringLiteral(STARTUP_BARE_PATH), strAppDir + kBareWindow);
+        bOk = bOk && QFile::copy(QStringLiteral(STARTUP_LABEL_PATH), strAppDir + kLabelWindow);
         m_bReady = bOk;
     }
 
@@ -206,8 +209,9 @@ BENCHMARK(BM_BareWindowStartup)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);
 
-// The bare window and the desktop started in turn, so that a machine that gets slower or faster
-// during the run changes both alike: the ratio of their medians is the start-up goal's figure.
+// The bare window, the label window and the desktop started in turn, so that a machine that gets
+// slower or faster during the run changes them alike: the ratio of the desktop's and the bare
+// window's medians is the start-up goal's figure.
 void BM_DesktopAgainstBareWindow(benchmark::State& state) {
     if (!Installation().IsReady())
         return state.SkipWithError("the program directory could not be written");
@@ -215,22 +219,29 @@ void BM_DesktopAgainstBareWindow(benchmark::State& state) {
     if (platform == X11 && Xvfb().Display().isEmpty())
         return state.SkipWithError("Xvfb did not start");
     std::vector<double> bareSeconds;
+    std::vector<double> labelSeconds;
     std::vector<double> deskSeconds;
     for (auto _ : state) {
         ProbeFigures bare;
+        ProbeFigures label;
         ProbeFigures desk;
-        if (!RunProbe(kBareWindow, platform, bare) || !RunProbe(u"Jovra_desk"_s, platform, desk))
+        if (!RunProbe(kBareWindow, platform, bare) || !RunProbe(kLabelWindow, platform, label) ||
+            !RunProbe(u"Jovra_desk"_s, platform, desk))
             return state.SkipWithError("a program did not show a window and settle");
         bareSeconds.push_back(bare.dShownSeconds);
+        labelSeconds.push_back(label.dShownSeconds);
         deskSeconds.push_back(desk.dShownSeconds);
         state.SetIterationTime(desk.dShownSeconds);
     }
     state.SetLabel(platform == Offscreen ? "offscreen" : "Xvfb");
     const double dDesk = Median(deskSeconds);
     const double dBare = Median(bareSeconds);
+    const double dLabel = Median(labelSeconds);
     state.counters["desk_ms"] = dDesk * 1000;
     state.counters["bare_ms"] = dBare * 1000;
+    state.counters["label_ms"] = dLabel * 1000;
     state.counters["ratio"] = dDesk / dBare;
+    state.counters["label_ratio"] = dLabel / dBare;
 }
 BENCHMARK(BM_DesktopAgainstBareWindow)
     ->Arg(Offscreen)
