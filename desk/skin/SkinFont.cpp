@@ -14,9 +14,9 @@ const QStringList& PreferredFaces() {
     return faces;
 }
 
-// A face that is not installed sends every text of each script through the font configuration's
-// substitution rules (about 1.5 ms at the first text of a start), so only the first installed
-// face is named.
+// A face that is not installed sends the first text of each script through the font
+// configuration's substitution rules (about 1 ms of a start), so only the first installed face is
+// named.
 const QStringList& SkinFamilies() {
     static const QStringList families = [] {
         FontConfigurationRead::Wait();
