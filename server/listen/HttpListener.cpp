@@ -206,27 +206,11 @@ private:
 } // namespace
 
 HttpListener::HttpListener(HttpSettings settings, Handler handler, Problem problem)
-    : m_pSettings(std::make_shared<const Settings>(
-          Settings{std::move(settings), std::move(handler), std::move(problem)})),
-      m_loops(m_pSettings->http.nLoops),
-      m_listener(m_pSettings->http.tcp, m_loops,
-                 [pSettings = m_pSettings](tcp::socket socket, std::shared_ptr<void> pOpen) {
-                     std::make_shared<HttpSession<Settings>>(std::move(socket), std::move(pOpen),
-                                                             pSettings)
-                         ->Start();
-                 }) {}
-
-HttpListener::~HttpListener() {
-    Stop();
-}
-
-bool HttpListener::Start(QString& strError) {
-    if (!m_listener.Listen(strError))
-        return false;
-    m_loops.Start();
-    return true;
-}
-
-void HttpListener::Stop() {
-    m_loops.Stop();
-}
+    : TcpListener(settings.tcp, settings.nLoops,
+                  [pSettings = std::make_shared<const Settings>(
+                       Settings{settings, std::move(handler), std::move(problem)})](
+                      tcp::socket socket, std::shared_ptr<void> pOpen) {
+                      std::make_shared<HttpSession<Settings>>(std::move(socket), std::move(pOpen),
+                                                              pSettings)
+                          ->Start();
+                  }) {}

@@ -1,6 +1,5 @@
 #pragma once
 
-#include "server/listen/EventLoops.h"
 #include "server/listen/HttpExchange.h"
 #include "server/listen/TcpListener.h"
 
@@ -20,20 +19,13 @@ struct HttpSettings {
 // The HTTP side's server on event loops, one request per connection. A head over the limit gets
 // 431, a malformed one 400; a file body goes out with sendfile as fast as the peer takes it, so a
 // slow download holds no thread.
-class HttpListener {
+class HttpListener : public TcpListener {
 public:
     using Handler = std::function<HttpReply(const HttpRequest& request)>;
     // A request that ended in an error or a time-out: its kind and the log line's fields.
     using Problem = std::function<void(const QString& strKind, QJsonObject entry)>;
 
     HttpListener(HttpSettings settings, Handler handler, Problem problem);
-    ~HttpListener();
-    HttpListener(const HttpListener&) = delete;
-    HttpListener& operator=(const HttpListener&) = delete;
-
-    bool Start(QString& strError);
-    quint16 Port() const { return m_listener.Port(); }
-    void Stop();
 
 private:
     struct Settings {
@@ -41,8 +33,4 @@ private:
         Handler handler;
         Problem problem;
     };
-
-    const std::shared_ptr<const Settings> m_pSettings;
-    EventLoops m_loops;
-    TcpListener m_listener;
 };

@@ -129,27 +129,11 @@ private:
 } // namespace
 
 ReportListener::ReportListener(ListenerSettings settings, Handler handler, Refusal refusal)
-    : m_pSettings(std::make_shared<const Settings>(
-          Settings{std::move(settings), std::move(handler), std::move(refusal)})),
-      m_loops(m_pSettings->listener.nLoops),
-      m_listener(m_pSettings->listener.tcp, m_loops,
-                 [pSettings = m_pSettings](tcp::socket socket, std::shared_ptr<void> pOpen) {
-                     std::make_shared<ReportSession<Settings>>(std::move(socket), std::move(pOpen),
-                                                               pSettings)
-                         ->Start();
-                 }) {}
-
-ReportListener::~ReportListener() {
-    Stop();
-}
-
-bool ReportListener::Start(QString& strError) {
-    if (!m_listener.Listen(strError))
-        return false;
-    m_loops.Start();
-    return true;
-}
-
-void ReportListener::Stop() {
-    m_loops.Stop();
-}
+    : TcpListener(settings.tcp, settings.nLoops,
+                  [pSettings = std::make_shared<const Settings>(
+                       Settings{settings, std::move(handler), std::move(refusal)})](
+                      tcp::socket socket, std::shared_ptr<void> pOpen) {
+                      std::make_shared<ReportSession<Settings>>(std::move(socket), std::move(pOpen),
+                                                                pSettings)
+                          ->Start();
+                  }) {}
