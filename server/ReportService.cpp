@@ -74,9 +74,12 @@ QByteArray ReportService::Answer(const QByteArray& request, const QString& strPe
             entry.insert(u"dropped"_s, reply.nDropped);
             strReply = reply.strText;
         } else {
-            const VersionReply reply = BuildVersionReply(
-                snapshot.client, strStamp, m_settings.strBase, m_settings.strCodePage, nLimit);
+            const VersionReply reply =
+                BuildVersionReply(snapshot.client, snapshot.rollout, parsed.fields[0], strStamp,
+                                  m_settings.strBase, m_settings.strCodePage, nLimit);
             entry.insert(u"newer"_s, reply.bNewer);
+            if (reply.bNewer)
+                entry.insert(u"offered"_s, QString::number(reply.nOfferedSerTime));
             if (reply.bTooLong)
                 entry.insert(u"problem"_s, u"client record too long for a reply"_s);
             strReply = reply.strText;
