@@ -1,7 +1,7 @@
 #include "server/publish/CatalogSummary.h"
 
-#include "server/CatalogLoader.h"
-#include "server/ToolPackageCheck.h"
+#include "server/catalog/CatalogLoader.h"
+#include "server/packages/ToolPackageCheck.h"
 
 #include <QTextStream>
 

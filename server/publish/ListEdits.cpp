@@ -1,6 +1,6 @@
 #include "server/publish/ListEdits.h"
 
-#include "server/CatalogLoader.h"
+#include "server/catalog/CatalogLoader.h"
 #include "server/publish/CatalogFiles.h"
 
 #include <QDir>

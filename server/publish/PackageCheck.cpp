@@ -1,6 +1,6 @@
 #include "server/publish/PackageCheck.h"
 
-#include "server/ToolPackageCheck.h"
+#include "server/packages/ToolPackageCheck.h"
 
 #include <QDir>
 #include <QFile>

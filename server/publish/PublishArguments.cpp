@@ -1,6 +1,6 @@
 #include "server/publish/PublishArguments.h"
 
-#include "server/ServerOptions.h"
+#include "server/app/ServerOptions.h"
 
 using namespace Qt::StringLiterals;
 

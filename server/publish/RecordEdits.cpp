@@ -1,8 +1,7 @@
 #include "server/publish/RecordEdits.h"
 
-#include "server/CatalogLoader.h"
-#include "server/ReplyText.h"
-#include "server/ToolPackageCheck.h"
+#include "server/catalog/CatalogLoader.h"
+#include "server/packages/ToolPackageCheck.h"
 #include "server/publish/CatalogFiles.h"
 #include "server/publish/PackageCheck.h"
 #include "server/publish/PackageFiles.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "server/CatalogRecords.h"
+#include "server/catalog/CatalogRecords.h"
 
 #include <QStringView>
 

@@ -1,7 +1,7 @@
 #include "common/sign/KeyPairFiles.h"
 #include "common/sign/PackageStatement.h"
 #include "common/sign/SignatureCheck.h"
-#include "server/CatalogLoader.h"
+#include "server/catalog/CatalogLoader.h"
 #include "server/publish/PublishCommand.h"
 #include "tests/support/CatalogFolder.h"
 #include "tests/support/ServerHarness.h"
