@@ -91,10 +91,9 @@ TEST(VersionReplyTest, AnnouncesAClientWithALaterSerTime) {
         {ClientRelease{u"2"_s, 9, QString(600, u'p')}, u"1"_s, current},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(Fields(BuildVersionReply(c.client, {}, u"0-1a-2b-c-4d-5e"_s, c.strSent,
-                                           u"http://h:1"_s, kGbkName, 512)
-                             .strText),
-                  c.expected)
+        EXPECT_EQ(
+            Fields(BuildVersionReply(c.client, c.strSent, u"http://h:1"_s, kGbkName, 512).strText),
+            c.expected)
             << c.strSent.toStdString();
 }
 
