@@ -42,8 +42,13 @@ bool JovraServer::Start(QString& strError) {
             m_options.strBindAddress == u"0.0.0.0"_s ? u"127.0.0.1"_s : m_options.strBindAddress;
         m_strBase = u"http://%1:%2"_s.arg(strHost).arg(m_pWeb->Port());
     }
+    if (!OpenStore(strError)) {
+        Stop();
+        return false;
+    }
     m_pService = std::make_unique<ReportService>(
-        ServiceSettings{m_options.strCatalogDir, m_strBase, m_options.strCodePage}, m_log);
+        ServiceSettings{m_options.strCatalogDir, m_strBase, m_options.strCodePage}, m_log,
+        m_pStore.get());
     ListenerSettings listener;
     listener.strBindAddress = m_options.strBindAddress;
     listener.nPort = m_options.nReportPort;
@@ -79,11 +84,31 @@ bool JovraServer::Start(QString& strError) {
     return true;
 }
 
+bool JovraServer::OpenStore(QString& strError) {
+    const std::optional<StoreLocation> location =
+        ParseStoreLocation(m_options.strStoreUrl, m_options.strCatalogDir, strError);
+    if (!location)
+        return false;
+    if (location->eKind == StoreLocation::Kind::Off)
+        return true;
+    StoreSettings settings;
+    settings.location = *location;
+    settings.strSpoolPath = DefaultSpoolPath(*location, m_options.strCatalogDir);
+    settings.nRetentionDays = m_options.nRetentionDays;
+    settings.problem = [&log = m_log](const QString& strProblem) {
+        log.Write({{u"store_problem"_s, strProblem}});
+    };
+    m_pStore = ReportStore::Open(std::move(settings), strError);
+    return m_pStore != nullptr;
+}
+
 void JovraServer::Stop() {
     if (m_pListener)
         m_pListener->Stop();
     if (m_pWeb)
         m_pWeb->Stop();
+    // Last: the report side's connections wait for it until they end.
+    m_pStore.reset();
 }
 
 quint16 JovraServer::ReportPort() const {

@@ -4,6 +4,7 @@
 #include "server/listen/ReportListener.h"
 #include "server/log/ReportLog.h"
 #include "server/report/ReportService.h"
+#include "server/store/ReportStore.h"
 #include "server/web/WebSite.h"
 
 #include <QString>
@@ -27,10 +28,13 @@ public:
     const QString& PublicBase() const { return m_strBase; }
 
 private:
+    bool OpenStore(QString& strError);
+
     const ServerOptions m_options;
     ReportLog& m_log;
     QString m_strBase;
     std::unique_ptr<WebSite> m_pWeb;
+    std::unique_ptr<ReportStore> m_pStore;
     std::unique_ptr<ReportService> m_pService;
     std::unique_ptr<ReportListener> m_pListener;
 };

@@ -45,8 +45,17 @@ CommandLine ParseServerOptions(const QStringList& arguments) {
     const QCommandLineOption keygen(
         u"keygen"_s, u"Write a new key pair, jovra.key and jovra.pub, into DIR and end."_s,
         u"DIR"_s);
+    const QCommandLineOption store(
+        u"store"_s,
+        u"Where reports are kept: sqlite:PATH (default: jovra-reports.db beside the catalog), "
+        "postgresql://user@host:port/db (password from PGPASSWORD or a 0600 password file) "
+        "or off."_s,
+        u"URL"_s);
+    const QCommandLineOption retention(u"retention-days"_s,
+                                       u"Days the store keeps each report before pruning it."_s,
+                                       u"N"_s, QString::number(options.nRetentionDays));
     parser.addOptions({help, catalog, bind, reportPort, httpPort, publicBase, log, codePage,
-                       timeout, signKey, keygen});
+                       timeout, signKey, keygen, store, retention});
     if (!parser.parse(arguments))
         return {std::nullopt, parser.errorText()};
     if (parser.isSet(help))
@@ -65,12 +74,17 @@ CommandLine ParseServerOptions(const QStringList& arguments) {
     const std::optional<quint16> nHttpPort = PortValue(parser.value(httpPort));
     bool bTimeoutOk = false;
     options.nClientTimeoutSeconds = parser.value(timeout).toInt(&bTimeoutOk);
+    options.strStoreUrl = parser.value(store);
+    bool bRetentionOk = false;
+    options.nRetentionDays = parser.value(retention).toInt(&bRetentionOk);
     if (options.strCatalogDir.isEmpty())
         strMessage = u"--catalog DIR is required"_s;
     else if (!nReportPort || !nHttpPort)
         strMessage = u"a port must be a number from 0 to 65535"_s;
     else if (!bTimeoutOk || options.nClientTimeoutSeconds < 1)
         strMessage = u"--client-timeout must be a whole number of seconds, 1 or more"_s;
+    else if (!bRetentionOk || options.nRetentionDays < 2)
+        strMessage = u"--retention-days must be a whole number of days, 2 or more"_s;
     else if (!options.strPublicBase.isEmpty() &&
              !QUrl(options.strPublicBase).scheme().startsWith(u"http"_s))
         strMessage = u"--public-base must be an http or https address"_s;

@@ -15,6 +15,8 @@ struct ServerOptions {
     QString strCodePage = QStringLiteral("GBK");
     int nClientTimeoutSeconds = 10;
     QString strSignKeyPath; // empty: packages are served as they are
+    QString strStoreUrl;    // empty: the SQLite file beside the catalog; "off": none
+    int nRetentionDays = 400;
 };
 
 struct CommandLine {

@@ -10,6 +10,8 @@
 
 #include <QJsonObject>
 
+#include <future>
+
 using namespace Qt::StringLiterals;
 
 namespace {
@@ -37,10 +39,24 @@ RequestNames NamesOf(ReportType eType) {
     return {u"feedback"_s, {u"mac"_s, u"ip"_s, u"time"_s, u"game"_s, u"entry"_s, u"text"_s}};
 }
 
+// Waits until the sink has kept the entry; false when it gave up on it (the sink ended first).
+bool Stored(ReportSink& sink, QJsonObject entry) {
+    auto pStored = std::make_shared<std::promise<void>>();
+    std::future<void> stored = pStored->get_future();
+    sink.Record(std::move(entry), [pStored] { pStored->set_value(); });
+    pStored.reset();
+    try {
+        stored.get();
+        return true;
+    } catch (const std::future_error&) {
+        return false;
+    }
+}
+
 } // namespace
 
-ReportService::ReportService(ServiceSettings settings, ReportLog& log)
-    : m_settings(std::move(settings)), m_log(log) {}
+ReportService::ReportService(ServiceSettings settings, ReportLog& log, ReportSink* pSink)
+    : m_settings(std::move(settings)), m_log(log), m_pSink(pSink) {}
 
 QByteArray ReportService::Answer(const QByteArray& request, const QString& strPeer) {
     const RequestParse parse = ParseRequest(request, m_settings.strCodePage);
@@ -77,12 +93,18 @@ QByteArray ReportService::Answer(const QByteArray& request, const QString& strPe
             const VersionReply reply = BuildVersionReply(
                 snapshot.client, strStamp, m_settings.strBase, m_settings.strCodePage, nLimit);
             entry.insert(u"newer"_s, reply.bNewer);
+            if (reply.bNewer && !reply.bTooLong) {
+                entry.insert(u"offered_version"_s, snapshot.client->strVersion);
+                entry.insert(u"offered_sertime"_s, QString::number(snapshot.client->nSerTime));
+            }
             if (reply.bTooLong)
                 entry.insert(u"problem"_s, u"client record too long for a reply"_s);
             strReply = reply.strText;
         }
     }
     m_log.Write(entry);
+    if (m_pSink && !Stored(*m_pSink, std::move(entry)))
+        return {};
     return ToCodePage(strReply, m_settings.strCodePage) + '\0';
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "server/log/ReportLog.h"
+#include "server/store/ReportSink.h"
 
 #include <QByteArray>
 #include <QString>
@@ -15,10 +16,11 @@ struct ServiceSettings {
 };
 
 // Answers the report side's requests from the catalog directory, read afresh for every request
-// that needs it, and logs every request and every refusal as one JSON line.
+// that needs it, and logs every request and every refusal as one JSON line. With a sink, a request
+// is answered only once the sink has kept it for good.
 class ReportService {
 public:
-    ReportService(ServiceSettings settings, ReportLog& log);
+    ReportService(ServiceSettings settings, ReportLog& log, ReportSink* pSink = nullptr);
 
     // The reply bytes: text in the code page and a zero byte; empty for a malformed request.
     QByteArray Answer(const QByteArray& request, const QString& strPeer);
@@ -29,6 +31,7 @@ private:
 
     const ServiceSettings m_settings;
     ReportLog& m_log;
+    ReportSink* const m_pSink;
     std::mutex m_mutex;
     QStringList m_lastProblems; // logged once until they change
 };
