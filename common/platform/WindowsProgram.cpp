@@ -5,6 +5,8 @@
 #include <QProcess>
 #include <QStandardPaths>
 
+#include <algorithm>
+
 namespace {
 
 // Wine gives every prefix the drive Z: for the root folder.
@@ -27,6 +29,15 @@ bool IsWindowsProgram(const QString& strPath) {
     static const QStringList suffixes = {QStringLiteral("exe"), QStringLiteral("bat"),
                                          QStringLiteral("msi")};
     return suffixes.contains(QFileInfo(strPath).suffix(), Qt::CaseInsensitive);
+}
+
+bool IsSafeBatchPath(const QString& strPath) {
+    const QString strSuffix = QFileInfo(strPath).suffix().toLower();
+    if (strSuffix != QStringLiteral("bat") && strSuffix != QStringLiteral("cmd"))
+        return true;
+    static const QString special = QStringLiteral("&|<>^%!\"(),;=");
+    return std::none_of(strPath.cbegin(), strPath.cend(),
+                        [](QChar ch) { return ch.unicode() < 0x20 || special.contains(ch); });
 }
 
 QString FindWine(const QString& strConfigured) {

@@ -10,6 +10,10 @@ class QProcess;
 // A program file named *.exe, *.bat or *.msi, in any letter case.
 bool IsWindowsProgram(const QString& strPath);
 
+// False for a batch file (*.bat, *.cmd) whose path holds a character that cmd treats specially
+// (&|<>^%!"(),;= or a control character): cmd /c would run more than the file.
+bool IsSafeBatchPath(const QString& strPath);
+
 // The Wine program: strConfigured when it names an executable file, else "wine" on the PATH;
 // empty when there is none.
 QString FindWine(const QString& strConfigured);
