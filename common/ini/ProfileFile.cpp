@@ -201,7 +201,10 @@ QByteArray ProfileFile::Serialise() const {
     baData.reserve(nSize);
     baData += m_baBom;
     // Only the file's last line can lack a terminator; it gets one once something follows it.
+    // A new line that ends at a lone CR must not join the LF that begins the line after it.
     const auto appendLine = [&](const QByteArray& baLine) {
+        if (baData.endsWith('\r') && baLine.startsWith('\n'))
+            baData.append('\n');
         baData.append(baLine);
         if (ProfileLineEnd(baLine).isEmpty())
             baData.append(m_baEol);
