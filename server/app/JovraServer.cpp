@@ -47,6 +47,10 @@ bool JovraServer::Start(QString& strError) {
             m_options.strBindAddress == u"0.0.0.0"_s ? u"127.0.0.1"_s : m_options.strBindAddress;
         m_strBase = u"http://%1:%2"_s.arg(strHost).arg(m_pWeb->Port());
     }
+    if (!OpenStore(strError)) {
+        Stop();
+        return false;
+    }
     m_pService = std::make_unique<ReportService>(ServiceSettings{m_strBase, m_options.strCodePage},
                                                  *m_pCatalog, *m_pSink);
     ListenerSettings listener;
@@ -95,11 +99,35 @@ bool JovraServer::Start(QString& strError) {
     return true;
 }
 
+bool JovraServer::OpenStore(QString& strError) {
+    const std::optional<StoreLocation> location =
+        ParseStoreLocation(m_options.strStoreUrl, m_options.strCatalogDir, strError);
+    if (!location)
+        return false;
+    if (location->eKind == StoreLocation::Kind::Off)
+        return true;
+    StoreSettings settings;
+    settings.location = *location;
+    settings.strSpoolPath = DefaultSpoolPath(*location, m_options.strCatalogDir);
+    settings.nRetentionDays = m_options.nRetentionDays;
+    settings.problem = [&log = m_log](const QString& strProblem) {
+        log.Write({{u"store_problem"_s, strProblem}});
+    };
+    m_pStore = ReportStore::Open(std::move(settings), strError);
+    if (!m_pStore)
+        return false;
+    m_pSink = std::make_unique<LogSink>(m_log, m_pStore.get());
+    return true;
+}
+
 void JovraServer::Stop() {
     if (m_pListener)
         m_pListener->Stop();
     if (m_pWeb)
         m_pWeb->Stop();
+    // Once no connection can hand it more: it writes what it holds. The replies of those go
+    // nowhere, their connections have ended.
+    m_pStore.reset();
     m_limitedLog.Flush();
 }
 
