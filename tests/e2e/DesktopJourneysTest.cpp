@@ -19,6 +19,7 @@
 #include "tests/support/ScriptedUserPrompts.h"
 #include "tests/support/ServerHarness.h"
 #include "tests/support/ServerLogs.h"
+#include "tests/support/TileMenuDriver.h"
 #include "tests/support/WineFixture.h"
 #include "tests/support/ZipFixture.h"
 
@@ -70,33 +71,6 @@ std::map<QString, QByteArray> CatalogFiles(const QString& strAppDir) {
     }
     return files;
 }
-
-// Picks a tile's context-menu entry once the menu is open.
-class CTileMenuDriver {
-public:
-    explicit CTileMenuDriver(int nCommand) {
-        QObject::connect(&m_poll, &QTimer::timeout, &m_poll, [this, nCommand] {
-            for (QWidget* pWidget : QApplication::topLevelWidgets()) {
-                auto* pMenu = qobject_cast<QMenu*>(pWidget);
-                if (!pMenu || !pMenu->isVisible())
-                    continue;
-                for (QAction* pAction : pMenu->actions()) {
-                    if (pAction->data().toInt() == nCommand) {
-                        m_poll.stop();
-                        QTest::mouseClick(pMenu, Qt::LeftButton, {},
-                                          pMenu->actionGeometry(pAction).center());
-                        return;
-                    }
-                }
-                pMenu->close();
-            }
-        });
-        m_poll.start(10);
-    }
-
-private:
-    QTimer m_poll;
-};
 
 // The desktop's own wiring in this process, against jovra-server on the demo catalog plus one tool
 // whose program notes each start.
