@@ -1,7 +1,6 @@
 #include "desk/download/ToolDownloadTask.h"
 
 #include "common/platform/CodePage.h"
-#include "common/platform/UiThread.h"
 #include "common/sign/SignatureCheck.h"
 #include "common/sign/SignatureFetch.h"
 #include "common/task/TaskRun.h"
@@ -99,22 +98,17 @@ CTaskResult InstallPackage(const CGameTool& tool, const CToolDownloadSetup& setu
     QString strToolFolder = ToolFolderPath(setup.m_strAppDir, tool.m_nId);
     strToolFolder.chop(1);
     const QString strCodePage = setup.m_strCodePage;
-    const CTaskResult installed = InstallToolPackage(
+    return InstallToolPackage(
         strPackage, strToolFolder,
-        [strCodePage](const QByteArray& name) { return FromCodePage(name, strCodePage); }, run);
-    if (!installed.Ok())
-        return installed;
-
-    const QString strProgram = ToolProgramPath(strToolFolder, tool.m_strExeName);
-    if (!strProgram.isEmpty())
-        MakeOwnerExecutable(strToolFolder, strProgram);
-    run.Send(
-        [tool](CTask& task) { emit static_cast<CToolDownloadTask&>(task).ToolInstalled(tool); });
-    RunOnUiThread([&] {
-        LaunchProgram(setup.m_launch, strProgram, setup.m_pPrompts, setup.m_pWindow.data(),
-                      TEXT_CANNOT_RUN);
-    });
-    return {};
+        [strCodePage](const QByteArray& name) { return FromCodePage(name, strCodePage); }, run,
+        [&](CTask& task) {
+            const QString strProgram = ToolProgramPath(strToolFolder, tool.m_strExeName);
+            if (!strProgram.isEmpty())
+                MakeOwnerExecutable(strToolFolder, strProgram);
+            emit static_cast<CToolDownloadTask&>(task).ToolInstalled(tool);
+            LaunchProgram(setup.m_launch, strProgram, setup.m_pPrompts, setup.m_pWindow.data(),
+                          TEXT_CANNOT_RUN);
+        });
 }
 
 } // namespace
