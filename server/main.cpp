@@ -1,6 +1,6 @@
-#include "server/JovraServer.h"
-#include "server/ServerKeys.h"
-#include "server/ServerOptions.h"
+#include "server/app/JovraServer.h"
+#include "server/app/ServerOptions.h"
+#include "server/packages/ServerKeys.h"
 
 #include <QCoreApplication>
 #include <QTextStream>
@@ -27,6 +27,7 @@ int main(int argc, char** argv) {
     sigemptyset(&stopSignals);
     sigaddset(&stopSignals, SIGINT);
     sigaddset(&stopSignals, SIGTERM);
+    sigaddset(&stopSignals, SIGHUP);
     pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
     std::signal(SIGPIPE, SIG_IGN);
 
@@ -41,8 +42,12 @@ int main(int argc, char** argv) {
         QTextStream(stderr) << strError << '\n';
         return 1;
     }
-    int nSignal = 0;
-    sigwait(&stopSignals, &nSignal);
+    // SIGHUP: the log was rotated.
+    for (int nSignal = SIGHUP; nSignal == SIGHUP;) {
+        sigwait(&stopSignals, &nSignal);
+        if (nSignal == SIGHUP)
+            log.Reopen();
+    }
     server.Stop();
     return 0;
 }
