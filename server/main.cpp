@@ -1,6 +1,8 @@
 #include "server/app/JovraServer.h"
 #include "server/app/ServerOptions.h"
+#include "server/app/StatsCommand.h"
 #include "server/packages/ServerKeys.h"
+#include "server/publish/PublishCommand.h"
 
 #include <QCoreApplication>
 #include <QTextStream>
@@ -9,6 +11,13 @@
 
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
+    if (app.arguments().value(1) == QStringLiteral("stats"))
+        return RunStatsCommand(app.arguments().mid(1));
+    if (app.arguments().value(1) == QStringLiteral("publish")) {
+        QTextStream out(stdout);
+        QTextStream err(stderr);
+        return RunPublish(app.arguments().mid(2), out, err);
+    }
     const CommandLine commandLine = ParseServerOptions(app.arguments());
     if (!commandLine.strKeygenDir.isEmpty()) {
         QString strMessage;

@@ -5,6 +5,7 @@
 #include "server/replies/CatalogReply.h"
 #include "server/replies/OrderReply.h"
 #include "server/replies/VersionReply.h"
+#include "server/rollout/RolloutChoice.h"
 
 #include <mutex>
 
@@ -38,15 +39,18 @@ std::shared_ptr<const PreparedReply> PreparedReplies::Lookup(Cache& cache, qint6
     return pReply;
 }
 
-std::shared_ptr<const PreparedReply> PreparedReplies::Version(qint64 nSerTime) {
-    return Lookup(m_versions, nSerTime, [&] {
+std::shared_ptr<const PreparedReply> PreparedReplies::Version(qint64 nSerTime, QStringView mac) {
+    const std::optional<ClientRelease> offered =
+        ClientOffered(m_pSnapshot->client, m_pSnapshot->rollout, mac);
+    const bool bCurrent = offered && offered->nSerTime == m_pSnapshot->client->nSerTime;
+    return Lookup(bCurrent ? m_versions : m_previousVersions, nSerTime, [&] {
         const VersionReply reply =
-            BuildVersionReply(m_pSnapshot->client, QString::number(nSerTime), m_strBase,
-                              m_strCodePage, LayoutOf(ReportType::Version).nReplyLimit);
+            BuildVersionReply(offered, QString::number(nSerTime), m_strBase, m_strCodePage,
+                              LayoutOf(ReportType::Version).nReplyLimit);
         QJsonObject fields{{u"newer"_s, reply.bNewer}};
         if (reply.bNewer) {
-            fields.insert(u"offered_version"_s, m_pSnapshot->client->strVersion);
-            fields.insert(u"offered_sertime"_s, m_pSnapshot->client->nSerTime);
+            fields.insert(u"offered_version"_s, offered->strVersion);
+            fields.insert(u"offered_sertime"_s, offered->nSerTime);
         }
         if (reply.bTooLong)
             fields.insert(u"problem"_s, u"client record too long for a reply"_s);

@@ -25,7 +25,8 @@ public:
                     QString strCodePage);
 
     const std::shared_ptr<const CatalogSnapshot>& Snapshot() const { return m_pSnapshot; }
-    std::shared_ptr<const PreparedReply> Version(qint64 nSerTime);
+    // For the desktop with this MAC: the rollout picks the client it is offered.
+    std::shared_ptr<const PreparedReply> Version(qint64 nSerTime, QStringView mac);
     std::shared_ptr<const PreparedReply> Catalog(qint64 nLastTime);
     std::shared_ptr<const PreparedReply> Order(qint64 nPxTime);
 
@@ -38,7 +39,8 @@ private:
     const QString m_strBase;
     const QString m_strCodePage;
     std::shared_mutex m_mutex;
-    Cache m_versions;
+    Cache m_versions;         // of desktops offered the current client
+    Cache m_previousVersions; // of the others, while it is rolled out in stages
     Cache m_catalogs;
     Cache m_orders;
 };

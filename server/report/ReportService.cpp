@@ -67,8 +67,9 @@ void ReportService::Answer(const QByteArray& request, const QString& strPeer,
         const std::shared_ptr<PreparedReplies> pReplies = Replies();
         const qint64 nStamp = StampValue(parsed.fields[2]);
         pPrepared = parsed.eType == ReportType::Catalog ? pReplies->Catalog(nStamp)
-                    : parsed.eType == ReportType::Order ? pReplies->Order(nStamp)
-                                                        : pReplies->Version(nStamp);
+                    : parsed.eType == ReportType::Order
+                        ? pReplies->Order(nStamp)
+                        : pReplies->Version(nStamp, parsed.fields[0]);
         for (auto it = pPrepared->logFields.begin(); it != pPrepared->logFields.end(); ++it)
             entry.insert(it.key(), it.value());
     }
