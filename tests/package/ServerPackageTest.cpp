@@ -79,7 +79,8 @@ TEST_F(ServerPackageTest, TheUnitPassesSystemdsCheck) {
     EXPECT_TRUE(strReport.trimmed().isEmpty()) << strReport.toStdString();
 }
 
-// Every option that takes a value is in the configuration, explained, and only the catalog set.
+// Every option that takes a value is in the configuration, explained; only the places in
+// /var/lib/jovra are set.
 TEST_F(ServerPackageTest, TheConfigurationIsAConffileThatNamesEveryOption) {
     const auto [nConffiles, strConffiles] =
         RunTool(u"dpkg-deb"_s, {u"-I"_s, s_strPackage, u"conffiles"_s});
@@ -87,7 +88,7 @@ TEST_F(ServerPackageTest, TheConfigurationIsAConffileThatNamesEveryOption) {
     const auto [nHelp, strHelp] = RunTool(Root(u"/usr/bin/jovra-server"_s), {u"--help"_s});
     QSet<QString> options;
     for (const QRegularExpressionMatch& match :
-         QRegularExpression(u"--([a-z-]+) <"_s).globalMatch(strHelp))
+         QRegularExpression(u"--(?:[a-z_-]+, --)?([a-z_-]+) <"_s).globalMatch(strHelp))
         options.insert(match.captured(1));
     options -= {u"config"_s, u"keygen"_s};
     ASSERT_FALSE(options.isEmpty()) << strHelp.toStdString();
@@ -96,7 +97,8 @@ TEST_F(ServerPackageTest, TheConfigurationIsAConffileThatNamesEveryOption) {
     QSet<QString> set;
     QString strPrevious;
     for (const QString& strLine : ReadText(Root(kConfig)).split(u'\n')) {
-        const QRegularExpressionMatch key = QRegularExpression(u"^(;?)([a-z-]+)="_s).match(strLine);
+        const QRegularExpressionMatch key =
+            QRegularExpression(u"^(;?)([a-z_-]+)="_s).match(strLine);
         if (key.hasMatch()) {
             keys.insert(key.captured(2));
             if (key.captured(1).isEmpty())
@@ -105,12 +107,18 @@ TEST_F(ServerPackageTest, TheConfigurationIsAConffileThatNamesEveryOption) {
         }
         strPrevious = strLine;
     }
-    EXPECT_EQ(keys, options);
-    EXPECT_EQ(set, QSet<QString>{u"catalog"_s});
+    const auto sorted = [](const QSet<QString>& names) {
+        QStringList list(names.begin(), names.end());
+        list.sort();
+        return list.join(u' ').toStdString();
+    };
+    EXPECT_EQ(sorted(keys), sorted(options));
+    EXPECT_EQ(sorted(set), "catalog store");
 }
 
-// The packaged server with the packaged configuration (the catalog and the ports moved into the
-// test's own), and the packaged publish adding a game that the next catalog request brings.
+// The packaged server with the packaged configuration (the catalog, the store and the ports moved
+// into the test's own), and the packaged publish adding a game that the next catalog request
+// brings.
 TEST_F(ServerPackageTest, ThePackagedServerServesAGameThePackagedPublishAdds) {
     QTemporaryDir state;
     const QString strCatalog = state.filePath(u"catalog"_s);
@@ -119,7 +127,8 @@ TEST_F(ServerPackageTest, ThePackagedServerServesAGameThePackagedPublishAdds) {
     const QStringList configuration{u"--config"_s, Root(kConfig), u"--catalog"_s, strCatalog};
     QProcess server;
     server.start(strProgram,
-                 configuration + QStringList{u"--report-port"_s, u"0"_s, u"--http-port"_s, u"0"_s});
+                 configuration + QStringList{u"--store"_s, u"sqlite:"_s + state.filePath(u"r.db"_s),
+                                             u"--report-port"_s, u"0"_s, u"--http-port"_s, u"0"_s});
     ASSERT_TRUE(QTest::qWaitFor(
         [&] { return server.canReadLine() || server.state() == QProcess::NotRunning; }, 30000));
     ASSERT_TRUE(server.canReadLine()) << server.readAllStandardError().toStdString();
