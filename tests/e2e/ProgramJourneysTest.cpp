@@ -34,7 +34,7 @@ public:
         m_process.start(QStringLiteral(JOVRA_SERVER_PROGRAM),
                         {u"--catalog"_s, strCatalog, u"--report-port"_s, u"0"_s, u"--http-port"_s,
                          u"0"_s, u"--public-base"_s, strPublicBase, u"--log"_s, m_strLog,
-                         u"--threads"_s, u"2"_s});
+                         u"--threads"_s, u"2"_s, u"--store"_s, u"off"_s});
     }
     ~ServerProgram() {
         m_process.terminate();
