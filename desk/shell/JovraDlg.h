@@ -180,7 +180,8 @@ private:
     // the entry joins the My list.
     void FinishRun(const CGameTool& entry, bool bMinimise);
     void DeleteEntry(int nViewKind, int nId);
-    void OnProgramPathChosen(int nViewKind, const CGameTool& entry, const QString& strPath);
+    // Asks for the program of the entry's game and stores it; false when none was chosen.
+    bool AskProgramPathOf(int nViewKind, const CGameTool& entry);
     // Each returns whether something opened or started, which is when the window may minimise.
     bool OpenEntryPopup(const CGameTool& entry);
     bool RunTool(const CGameTool& tool);
