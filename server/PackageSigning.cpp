@@ -13,18 +13,6 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-QStringList PackagesOf(const CatalogSnapshot& snapshot) {
-    QStringList packages;
-    for (const CatalogTool& tool : snapshot.tools) {
-        if (IsProgramPackage(tool))
-            packages << tool.strUrl;
-    }
-    if (snapshot.client && IsCatalogFileAddress(snapshot.client->strPackage))
-        packages << snapshot.client->strPackage;
-    packages.removeDuplicates();
-    return packages;
-}
-
 bool IsSigned(const QString& strPackage, const QString& strSignature,
               const MinisignPublicKey& publicKey) {
     const QFileInfo signature(strSignature);
@@ -46,7 +34,7 @@ PackageSigning SignCatalogPackages(const CatalogSnapshot& snapshot, const QStrin
                                    const MinisignSecretKey& key) {
     const MinisignPublicKey publicKey = PublicKeyOf(key);
     PackageSigning result;
-    for (const QString& strUrl : PackagesOf(snapshot)) {
+    for (const QString& strUrl : CatalogPackages(snapshot)) {
         const QString strName = u"files/"_s + strUrl;
         const QString strPackage = strCatalogDir + u'/' + strName;
         const QString strSignature = strPackage + u".minisig"_s;

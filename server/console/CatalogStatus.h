@@ -1,0 +1,49 @@
+#pragma once
+
+#include "common/sign/MinisignKeys.h"
+#include "server/CatalogRecords.h"
+
+#include <QHash>
+#include <QString>
+#include <QStringList>
+
+#include <mutex>
+#include <optional>
+
+enum class SignatureState {
+    Unsigned,  // no .minisig beside the package
+    Unchecked, // a .minisig, but the server has no key to check it with
+    Valid,     // a valid signature by the server's key, not older than the package
+    Invalid,   // another key's, broken, or older than the package
+};
+
+struct PackageStatus {
+    QString strFile; // "files/…"
+    QStringList problems;
+    SignatureState eSignature = SignatureState::Unsigned;
+};
+
+// The catalog as this server serves it, with what it sees wrong in each package.
+struct CatalogStatus {
+    CatalogSnapshot snapshot;
+    QList<PackageStatus> packages; // the program tools' packages and the client's, once each
+
+    const PackageStatus* PackageOf(const QString& strUrl) const;
+};
+
+// Reads the catalog for the console. Packages are unpacked to look at them only when a package or
+// the tools that name it changed since the last look.
+class CatalogInspector {
+public:
+    CatalogInspector(QString strCatalogDir, QString strCodePage,
+                     std::optional<MinisignPublicKey> signKey);
+    CatalogStatus Inspect();
+
+private:
+    const QString m_strCatalogDir;
+    const QString m_strCodePage;
+    const std::optional<MinisignPublicKey> m_signKey;
+    std::mutex m_mutex;
+    QString m_strLastFingerprint;
+    QStringList m_lastProblems;
+};

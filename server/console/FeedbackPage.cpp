@@ -1,0 +1,113 @@
+#include "server/console/FeedbackPage.h"
+
+#include "server/console/CsvText.h"
+#include "server/console/FigurePages.h"
+#include "server/console/FormFields.h"
+#include "server/console/HtmlText.h"
+#include "server/console/PageParts.h"
+#include "server/console/ZhFormat.h"
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+constexpr int kMostShown = 500;
+
+QString GameName(const QString& strGameId, const CatalogSnapshot& catalog) {
+    if (strGameId == u"0"_s)
+        return u"通用工具"_s;
+    bool bOk = false;
+    const CatalogGame* pGame = catalog.FindGame(strGameId.toInt(&bOk));
+    return bOk && pGame ? u"%1 (%2)"_s.arg(pGame->strTitle, strGameId) : strGameId;
+}
+
+QString EntryName(const QString& strEntryId, const CatalogSnapshot& catalog) {
+    bool bOk = false;
+    const int nId = strEntryId.toInt(&bOk);
+    if (const CatalogGame* pGame = bOk ? catalog.FindGame(nId) : nullptr)
+        return u"%1 (%2)"_s.arg(pGame->strTitle, strEntryId);
+    return ToolName(strEntryId, catalog);
+}
+
+QString GameChoice(const QString& strChosen, const CatalogSnapshot& catalog) {
+    QString strSelect = u"<label>游戏<select name=\"game\"><option value=\"\">全部</option>"_s;
+    const auto option = [&](const QString& strValue, const QString& strText) {
+        strSelect += u"<option value=\"%1\"%2>%3</option>"_s.arg(
+            HtmlEscape(strValue), strValue == strChosen ? u" selected"_s : QString(),
+            HtmlEscape(strText));
+    };
+    option(u"0"_s, u"通用工具"_s);
+    for (const CatalogGame& game : catalog.games)
+        option(QString::number(game.nId), GameName(QString::number(game.nId), catalog));
+    return strSelect + u"</select></label>"_s;
+}
+
+QString InputField(const QString& strLabel, const QString& strName, const QString& strType,
+                   const QString& strValue) {
+    return u"<label>%1<input name=\"%2\" type=\"%3\" value=\"%4\"></label>"_s.arg(
+        strLabel, strName, strType, HtmlEscape(strValue));
+}
+
+QString FilterQuery(const FeedbackFilter& filter) {
+    QList<QPair<QString, QString>> fields;
+    const auto add = [&fields](const QString& strName, const QString& strValue) {
+        if (!strValue.isEmpty())
+            fields.append({strName, strValue});
+    };
+    add(u"game"_s, filter.strGame);
+    add(u"entry"_s, filter.strEntry);
+    add(u"from"_s, filter.from.toString(Qt::ISODate));
+    add(u"to"_s, filter.to.toString(Qt::ISODate));
+    add(u"q"_s, filter.strText);
+    return fields.isEmpty() ? QString() : u"?"_s + QString::fromLatin1(EncodeFormFields(fields));
+}
+
+} // namespace
+
+FeedbackFilter FeedbackFilterOf(const FormFields& query) {
+    FeedbackFilter filter;
+    const auto value = [&query](const QString& strName) { return query.value(strName).trimmed(); };
+    filter.strGame = value(u"game"_s);
+    filter.strEntry = value(u"entry"_s);
+    filter.from = QDate::fromString(value(u"from"_s), Qt::ISODate);
+    filter.to = QDate::fromString(value(u"to"_s), Qt::ISODate);
+    filter.strText = value(u"q"_s);
+    filter.nLimit = kMostShown;
+    return filter;
+}
+
+QString FeedbackContent(const QList<FeedbackItem>& items, const FeedbackFilter& filter,
+                        const CatalogSnapshot& catalog) {
+    // A filter changes nothing, so it is a plain GET form and its address can be kept.
+    QString strContent =
+        u"<form method=\"get\" action=\"/feedback\" class=\"filter\">"_s +
+        GameChoice(filter.strGame, catalog) +
+        InputField(u"条目编号"_s, u"entry"_s, u"text"_s, filter.strEntry) +
+        InputField(u"起始日期"_s, u"from"_s, u"date"_s, filter.from.toString(Qt::ISODate)) +
+        InputField(u"截止日期"_s, u"to"_s, u"date"_s, filter.to.toString(Qt::ISODate)) +
+        InputField(u"搜索内容"_s, u"q"_s, u"search"_s, filter.strText) +
+        u"<button type=\"submit\">筛选</button></form>"_s;
+    strContent +=
+        u"<p class=\"export\"><a href=\"/feedback.csv%1\">导出 CSV</a>　共 %2 条%3</p>"_s.arg(
+            HtmlEscape(FilterQuery(filter)), ZhNumber(items.size()),
+            items.size() >= filter.nLimit ? u"（只显示最新的 %1 条）"_s.arg(ZhNumber(filter.nLimit))
+                                          : QString());
+    QList<QStringList> rows;
+    for (const FeedbackItem& item : items) {
+        rows << QStringList{ZhDateTime(item.at), GameName(item.strGame, catalog),
+                            EntryName(item.strEntry, catalog), item.strText, item.strMac};
+    }
+    return strContent + HtmlTable({u"时间"_s, u"游戏"_s, u"条目"_s, u"反馈内容"_s, u"MAC"_s}, rows,
+                                  u"没有符合条件的反馈"_s);
+}
+
+QByteArray FeedbackCsv(const QList<FeedbackItem>& items, const CatalogSnapshot& catalog) {
+    QString strCsv = CsvLine(
+        {u"时间"_s, u"游戏编号"_s, u"游戏"_s, u"条目编号"_s, u"条目"_s, u"反馈内容"_s, u"MAC"_s});
+    for (const FeedbackItem& item : items) {
+        strCsv +=
+            CsvLine({item.at.toString(Qt::ISODate), item.strGame, GameName(item.strGame, catalog),
+                     item.strEntry, EntryName(item.strEntry, catalog), item.strText, item.strMac});
+    }
+    return "\xEF\xBB\xBF" + strCsv.toUtf8();
+}
