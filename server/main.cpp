@@ -1,6 +1,6 @@
-#include "server/JovraServer.h"
-#include "server/ServerKeys.h"
-#include "server/ServerOptions.h"
+#include "server/app/JovraServer.h"
+#include "server/app/ServerOptions.h"
+#include "server/packages/ServerKeys.h"
 
 #include <QCoreApplication>
 #include <QTextStream>

@@ -1,7 +1,7 @@
 #include "common/sign/MinisignKeys.h"
 #include "common/sign/SignFile.h"
 #include "common/sign/SignatureCheck.h"
-#include "server/ServerKeys.h"
+#include "server/packages/ServerKeys.h"
 #include "tests/support/ServerHarness.h"
 #include "tests/support/ZipFixture.h"
 

@@ -1,7 +1,7 @@
 #include "tests/support/ServerHarness.h"
 
 #include "common/platform/UniqueFd.h"
-#include "server/ServerKeys.h"
+#include "server/packages/ServerKeys.h"
 #include "tests/support/ReportFixtures.h"
 
 #include <QFile>

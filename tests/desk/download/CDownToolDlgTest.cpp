@@ -6,7 +6,7 @@
 #include "desk/download/ToolDownloadTask.h"
 #include "desk/skin/PngButton.h"
 #include "desk/skin/SkinFrame.h"
-#include "server/ServerKeys.h"
+#include "server/packages/ServerKeys.h"
 #include "tests/support/HoldingRelay.h"
 #include "tests/support/LocalHttpServer.h"
 #include "tests/support/ScopedFileSizeLimit.h"
