@@ -1,9 +1,8 @@
 #include "server/console/CatalogStatus.h"
 
 #include "common/sign/SignatureCheck.h"
-#include "server/CatalogLoader.h"
-#include "server/ReplyText.h"
-#include "server/ToolPackageCheck.h"
+#include "server/catalog/CatalogLoader.h"
+#include "server/packages/ToolPackageCheck.h"
 
 #include <QFile>
 #include <QFileInfo>

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "common/sign/MinisignKeys.h"
-#include "server/CatalogRecords.h"
+#include "server/catalog/CatalogRecords.h"
 
 #include <QHash>
 #include <QString>

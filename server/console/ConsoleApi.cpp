@@ -3,18 +3,15 @@
 #include "server/console/CatalogPage.h"
 #include "server/console/FigurePages.h"
 
+#include <QDateTime>
 #include <QJsonArray>
 
 using namespace Qt::StringLiterals;
 
 namespace {
 
-QJsonArray DaysJson(const QList<DayCount>& days) {
-    QJsonArray array;
-    for (const DayCount& day : days)
-        array.append(
-            QJsonObject{{u"day"_s, day.day.toString(Qt::ISODate)}, {u"count"_s, day.nCount}});
-    return array;
+QString IsoDate(qint64 nDay) {
+    return QDate(1970, 1, 1).addDays(nDay).toString(Qt::ISODate);
 }
 
 QJsonObject PackageJson(const PackageStatus* pPackage) {
@@ -30,48 +27,67 @@ QJsonObject PackageJson(const PackageStatus* pPackage) {
 
 QJsonObject OverviewJson(ConsoleFigures& figures, int nDays) {
     const ActiveDesktops active = figures.Active();
+    QJsonArray starts;
+    QJsonArray fresh;
+    QJsonArray activeDays;
+    for (const DayFigures& day : figures.Days(nDays)) {
+        const QString strDay = IsoDate(day.nDay);
+        starts.append(QJsonObject{{u"day"_s, strDay}, {u"count"_s, day.nStarts}});
+        fresh.append(QJsonObject{{u"day"_s, strDay}, {u"count"_s, day.nNew}});
+        activeDays.append(QJsonObject{{u"day"_s, strDay}, {u"count"_s, day.nActive}});
+    }
     return {{u"days"_s, nDays},
             {u"active"_s, QJsonObject{{u"today"_s, active.nToday},
                                       {u"days7"_s, active.nDays7},
                                       {u"days30"_s, active.nDays30}}},
-            {u"starts"_s, DaysJson(figures.StartsPerDay(nDays))},
-            {u"new_desktops"_s, DaysJson(figures.NewDesktopsPerDay(nDays))}};
+            {u"starts"_s, starts},
+            {u"new_desktops"_s, fresh},
+            {u"active_per_day"_s, activeDays}};
 }
 
 QJsonObject VersionsJson(ConsoleFigures& figures) {
     QJsonArray versions;
-    for (const VersionInField& version : figures.Versions())
+    for (const VersionFigures& version : figures.Versions())
         versions.append(QJsonObject{{u"version"_s, version.strVersion},
-                                    {u"days7"_s, version.nDays7},
-                                    {u"days30"_s, version.nDays30}});
+                                    {u"days7"_s, version.nLast7Days},
+                                    {u"days30"_s, version.nLast30Days}});
     QJsonArray clients;
-    for (const ClientAdoption& client : figures.Adoption())
-        clients.append(QJsonObject{{u"version"_s, client.strVersion},
-                                   {u"offered"_s, client.nOffered},
-                                   {u"adopted"_s, client.nAdopted},
-                                   {u"not_adopted"_s, client.nNotAdopted}});
+    for (const ClientOffer& offer : figures.Offers())
+        clients.append(QJsonObject{
+            {u"version"_s, offer.strVersion},
+            {u"sertime"_s, offer.strSerTime},
+            {u"first_offered"_s, QDateTime::fromMSecsSinceEpoch(offer.nFirstOfferedAt, Qt::UTC)
+                                     .toString(Qt::ISODateWithMs)},
+            {u"offered"_s, offer.nOffered},
+            {u"adopted"_s, offer.nAdopted},
+            {u"not_adopted_after_24h"_s, offer.nNotAdoptedAfter24h}});
     return {{u"versions"_s, versions}, {u"clients"_s, clients}};
 }
 
 QJsonObject ToolsJson(ConsoleFigures& figures, const CatalogSnapshot& catalog, int nDays) {
     QJsonArray top;
-    for (const ToolRuns& tool : figures.TopTools(nDays, 20))
-        top.append(QJsonObject{{u"tool"_s, tool.strTool},
-                               {u"name"_s, ToolName(tool.strTool, catalog)},
+    for (const ToolFigures& tool : figures.TopTools(nDays, 20)) {
+        const QString strTool = QString::number(tool.nTool);
+        top.append(QJsonObject{{u"tool"_s, strTool},
+                               {u"name"_s, ToolName(strTool, catalog)},
                                {u"runs"_s, tool.nRuns}});
-    return {{u"days"_s, nDays},
-            {u"top"_s, top},
-            {u"per_day"_s, DaysJson(figures.ToolRunsPerDay(nDays))}};
+    }
+    QJsonArray perDay;
+    for (const DayRuns& day : figures.ToolRunsPerDay(nDays))
+        perDay.append(QJsonObject{{u"day"_s, IsoDate(day.nDay)}, {u"count"_s, day.nRuns}});
+    return {{u"days"_s, nDays}, {u"top"_s, top}, {u"per_day"_s, perDay}};
 }
 
 QJsonObject FeedbackJson(const QList<FeedbackItem>& items) {
     QJsonArray array;
     for (const FeedbackItem& item : items)
-        array.append(QJsonObject{{u"at"_s, item.at.toString(Qt::ISODateWithMs)},
-                                 {u"mac"_s, item.strMac},
-                                 {u"game"_s, item.strGame},
-                                 {u"entry"_s, item.strEntry},
-                                 {u"text"_s, item.strText}});
+        array.append(QJsonObject{
+            {u"at"_s,
+             QDateTime::fromMSecsSinceEpoch(item.nAt, Qt::UTC).toString(Qt::ISODateWithMs)},
+            {u"mac"_s, item.strMac},
+            {u"game"_s, item.strGame},
+            {u"entry"_s, item.strEntry},
+            {u"text"_s, item.strText}});
     return {{u"feedback"_s, array}};
 }
 

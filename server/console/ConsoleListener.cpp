@@ -149,8 +149,9 @@ struct ConsoleListener::Loop {
     }
 };
 
-ConsoleListener::ConsoleListener(ConsoleSettings settings, Handler handler)
-    : m_settings(std::move(settings)), m_handler(std::move(handler)) {}
+ConsoleListener::ConsoleListener(ConsoleSettings settings, Handler handler,
+                                 std::function<void()> atEnd)
+    : m_settings(std::move(settings)), m_handler(std::move(handler)), m_atEnd(std::move(atEnd)) {}
 
 ConsoleListener::~ConsoleListener() {
     Stop();
@@ -202,8 +203,13 @@ bool ConsoleListener::Start(QString& strError) {
 void ConsoleListener::Stop() {
     if (!m_pLoop)
         return;
-    m_pLoop->context.stop();
-    m_pLoop->thread.join();
+    Loop& loop = *m_pLoop;
+    asio::post(loop.context, [this, &loop] {
+        if (m_atEnd)
+            m_atEnd();
+        loop.context.stop();
+    });
+    loop.thread.join();
     m_pLoop.reset();
 }
 

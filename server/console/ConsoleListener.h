@@ -15,7 +15,8 @@ class ConsoleListener {
 public:
     using Handler = std::function<ConsoleResponse(const ConsoleRequest&)>;
 
-    ConsoleListener(ConsoleSettings settings, Handler handler);
+    // atEnd runs on the loop's thread when Stop ends it.
+    ConsoleListener(ConsoleSettings settings, Handler handler, std::function<void()> atEnd = {});
     ~ConsoleListener();
 
     bool Start(QString& strError);
@@ -26,5 +27,6 @@ private:
     struct Loop;
     const ConsoleSettings m_settings;
     const Handler m_handler;
+    const std::function<void()> m_atEnd;
     std::unique_ptr<Loop> m_pLoop;
 };

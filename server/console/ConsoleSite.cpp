@@ -70,6 +70,16 @@ QByteArray ResourceFile(const QString& strPath) {
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
+constexpr int kShownFeedback = 500;
+constexpr int kExportedFeedback = 100000;
+
+// limit=N asks for fewer or more feedback items, up to what an export holds.
+int LimitOf(const FormFields& query, int nDefault) {
+    bool bOk = false;
+    const int nLimit = query.value(u"limit"_s).toInt(&bOk);
+    return bOk && nLimit >= 1 ? std::min(nLimit, kExportedFeedback) : nDefault;
+}
+
 int DaysOf(const FormFields& query, int nDefault, int nMost) {
     bool bOk = false;
     const int nDays = query.value(u"days"_s).toInt(&bOk);
@@ -101,6 +111,20 @@ ConsoleSite::ConsoleSite(Parts parts)
     : m_parts(parts), m_chartScript(ResourceFile(QStringLiteral(JOVRA_CHARTJS_PATH))) {}
 
 ConsoleResponse ConsoleSite::Handle(const ConsoleRequest& request) {
+    ConsoleResponse response;
+    try {
+        response = Answer(request);
+    } catch (const std::exception& failure) {
+        // The store is away or failed: the next request tries a new connection.
+        m_parts.store.Drop();
+        qWarning("console: %s", failure.what());
+        response = Plain(503, u"报表库暂时无法访问，请稍后再试。"_s);
+    }
+    AddSecurityHeaders(response);
+    return response;
+}
+
+ConsoleResponse ConsoleSite::Answer(const ConsoleRequest& request) {
     const qsizetype nQuery = request.target.indexOf('?');
     const QByteArray path = nQuery < 0 ? request.target : request.target.left(nQuery);
     const QByteArray query = nQuery < 0 ? QByteArray() : request.target.mid(nQuery + 1);
@@ -152,7 +176,6 @@ ConsoleResponse ConsoleSite::Handle(const ConsoleRequest& request) {
     } else {
         response = request.method == "POST" ? Plain(403, u"请先登录。"_s) : Redirect("/login");
     }
-    AddSecurityHeaders(response);
     return response;
 }
 
@@ -254,17 +277,18 @@ ConsoleResponse ConsoleSite::Page(const QByteArray& path, const QByteArray& quer
     } else if (path == "/versions") {
         response.body = FramedPage(
             ConsolePage::Versions, strUser, csrf,
-            VersionsContent(m_parts.figures.Adoption(), m_parts.catalog.Inspect().snapshot.client));
+            VersionsContent(m_parts.figures.Offers(), m_parts.catalog.Inspect().snapshot.client));
     } else if (path == "/tools") {
         const int nDays = DaysOf(fields, 30, 90);
         response.body = FramedPage(ConsolePage::Tools, strUser, csrf,
                                    ToolsContent(m_parts.figures.TopTools(nDays, 20),
                                                 m_parts.catalog.Inspect().snapshot, nDays));
     } else if (path == "/feedback") {
-        const FeedbackFilter filter = FeedbackFilterOf(fields);
-        response.body = FramedPage(ConsolePage::Feedback, strUser, csrf,
-                                   FeedbackContent(m_parts.figures.Feedback(filter), filter,
-                                                   m_parts.catalog.Inspect().snapshot));
+        const FeedbackFilter filter = FeedbackFilterOf(fields, kShownFeedback);
+        response.body =
+            FramedPage(ConsolePage::Feedback, strUser, csrf,
+                       FeedbackContent(m_parts.figures.Feedback(filter), fields,
+                                       m_parts.catalog.Inspect().snapshot, kShownFeedback));
     } else if (path == "/catalog") {
         response.body = FramedPage(ConsolePage::Catalog, strUser, csrf,
                                    CatalogContent(m_parts.catalog.Inspect()));
@@ -285,14 +309,16 @@ std::optional<ConsoleResponse> ConsoleSite::Api(const QByteArray& path, const QB
         return Json(
             ToolsJson(figures, m_parts.catalog.Inspect().snapshot, DaysOf(fields, 30, 400)));
     if (path == "/api/feedback")
-        return Json(FeedbackJson(figures.Feedback(FeedbackFilterOf(fields))));
+        return Json(FeedbackJson(
+            figures.Feedback(FeedbackFilterOf(fields, LimitOf(fields, kShownFeedback)))));
     if (path == "/api/catalog")
         return Json(CatalogJson(m_parts.catalog.Inspect()));
     if (path == "/feedback.csv") {
         ConsoleResponse response;
         response.contentType = "text/csv; charset=utf-8";
-        response.body = FeedbackCsv(figures.Feedback(FeedbackFilterOf(fields)),
-                                    m_parts.catalog.Inspect().snapshot);
+        response.body = FeedbackCsv(
+            figures.Feedback(FeedbackFilterOf(fields, LimitOf(fields, kExportedFeedback))),
+            m_parts.catalog.Inspect().snapshot);
         response.AddHeader("Content-Disposition", "attachment; filename=\"jovra-feedback.csv\"");
         return response;
     }

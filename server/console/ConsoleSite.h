@@ -14,6 +14,7 @@
 class ConsoleSite {
 public:
     struct Parts {
+        ConsoleStore& store;
         ConsoleFigures& figures;
         ConsoleAccounts& accounts;
         CatalogInspector& catalog;
@@ -24,6 +25,7 @@ public:
     ConsoleResponse Handle(const ConsoleRequest& request);
 
 private:
+    ConsoleResponse Answer(const ConsoleRequest& request);
     struct Caller {
         QByteArray token; // empty for a script that signed in with Basic authentication
         ConsoleSession session;

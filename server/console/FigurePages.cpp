@@ -32,7 +32,7 @@ QString OverviewContent(const ActiveDesktops& active, int nDays) {
            ChartCanvas(u"chart-new"_s, u"new_desktops"_s, strApi, u"每日新桌面"_s);
 }
 
-QString VersionsContent(const QList<ClientAdoption>& adoption,
+QString VersionsContent(const QList<ClientOffer>& offers,
                         const std::optional<ClientRelease>& published) {
     QString strContent;
     if (published) {
@@ -43,19 +43,25 @@ QString VersionsContent(const QList<ClientAdoption>& adoption,
     strContent += ChartCanvas(u"chart-versions"_s, u"versions"_s, u"/api/versions"_s,
                               u"在用的客户端版本（桌面数）"_s);
     QList<QStringList> rows;
-    for (const ClientAdoption& client : adoption) {
-        rows << QStringList{client.strVersion, ZhNumber(client.nOffered), ZhNumber(client.nAdopted),
-                            ZhNumber(client.nNotAdopted)};
+    for (const ClientOffer& offer : offers) {
+        rows << QStringList{offer.strVersion,
+                            offer.strSerTime,
+                            ZhDateTime(QDateTime::fromMSecsSinceEpoch(offer.nFirstOfferedAt)),
+                            ZhNumber(offer.nOffered),
+                            ZhNumber(offer.nAdopted),
+                            ZhNumber(offer.nNotAdoptedAfter24h)};
     }
     return strContent + u"<h2>已发布客户端的升级情况</h2>"_s +
-           HtmlTable({u"版本"_s, u"已提示桌面"_s, u"已升级"_s, u"24 小时后仍未升级"_s}, rows);
+           HtmlTable({u"版本"_s, u"sertime"_s, u"首次提示"_s, u"已提示桌面"_s, u"已升级"_s,
+                      u"24 小时后仍未升级"_s},
+                     rows);
 }
 
-QString ToolsContent(const QList<ToolRuns>& top, const CatalogSnapshot& catalog, int nDays) {
+QString ToolsContent(const QList<ToolFigures>& top, const CatalogSnapshot& catalog, int nDays) {
     const QString strApi = u"/api/tools?days=%1"_s.arg(nDays);
     QList<QStringList> rows;
-    for (const ToolRuns& tool : top)
-        rows << QStringList{ToolName(tool.strTool, catalog), ZhNumber(tool.nRuns)};
+    for (const ToolFigures& tool : top)
+        rows << QStringList{ToolName(QString::number(tool.nTool), catalog), ZhNumber(tool.nRuns)};
     return DaysChoice(u"/tools"_s, nDays, {30, 90}) +
            ChartCanvas(u"chart-top-tools"_s, u"top"_s, strApi, u"运行最多的工具（前 20 名）"_s) +
            ChartCanvas(u"chart-tool-days"_s, u"per_day"_s, strApi, u"每日工具运行次数"_s) +

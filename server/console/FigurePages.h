@@ -1,15 +1,15 @@
 #pragma once
 
-#include "server/CatalogRecords.h"
+#include "server/catalog/CatalogRecords.h"
 #include "server/console/ConsoleFigures.h"
 
 #include <QString>
 
 // The content of 概览, 版本 and 工具: figures as text, charts drawn by console.js from the API.
 QString OverviewContent(const ActiveDesktops& active, int nDays);
-QString VersionsContent(const QList<ClientAdoption>& adoption,
+QString VersionsContent(const QList<ClientOffer>& offers,
                         const std::optional<ClientRelease>& published);
-QString ToolsContent(const QList<ToolRuns>& top, const CatalogSnapshot& catalog, int nDays);
+QString ToolsContent(const QList<ToolFigures>& top, const CatalogSnapshot& catalog, int nDays);
 
 // "标题 (id)" when the catalog knows the tool, the id alone otherwise.
 QString ToolName(const QString& strToolId, const CatalogSnapshot& catalog);

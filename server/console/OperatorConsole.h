@@ -11,20 +11,26 @@
 
 struct OperatorConsoleParts {
     ConsoleSettings settings;
+    StoreLocation store;
     QString strCatalogDir;
     QString strCodePage;
     std::optional<MinisignPublicKey> signKey; // what the catalog's signatures are checked with
 };
 
-// The operator console: its listener, its pages and the catalog as it sees it.
+// The operator console: its listener, its pages, its own connection to the report store and the
+// catalog as it sees it.
 class OperatorConsole {
 public:
-    OperatorConsole(OperatorConsoleParts parts, ConsoleFigures& figures, ConsoleAccounts& accounts);
+    explicit OperatorConsole(OperatorConsoleParts parts);
     bool Start(QString& strError);
     void Stop();
     quint16 Port() const { return m_listener.Port(); }
 
 private:
+    // Used only on the listener's loop.
+    ConsoleStore m_store;
+    ConsoleFigures m_figures;
+    ConsoleAccounts m_accounts;
     CatalogInspector m_catalog;
     ConsoleSite m_site;
     ConsoleListener m_listener;

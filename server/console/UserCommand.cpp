@@ -45,7 +45,8 @@ RunUserCommand(const QStringList& words, ConsoleAccounts& accounts,
     if (!password)
         return Failure(strError);
     const QByteArray hash = HashPassword(*password);
-    if (hash.isEmpty() || !accounts.SetUser(strName, hash))
-        return Failure(u"the account could not be stored"_s);
+    if (hash.isEmpty())
+        return Failure(u"the password could not be hashed"_s);
+    accounts.SetUser(strName, hash);
     return {0, u"account %1 can sign in to the console"_s.arg(strName) + u'\n', QString()};
 }

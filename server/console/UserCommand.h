@@ -15,7 +15,7 @@ struct UserCommandResult {
 };
 
 // `user add NAME`, `user remove NAME` and `user list`: words are what follows "user".
-// newPassword asks for the password of an added account.
+// newPassword asks for the password of an added account. Throws SqlError.
 UserCommandResult
 RunUserCommand(const QStringList& words, ConsoleAccounts& accounts,
                const std::function<std::optional<QString>(QString&)>& newPassword);
