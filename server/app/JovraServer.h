@@ -1,9 +1,12 @@
 #pragma once
 
 #include "server/app/ServerOptions.h"
+#include "server/catalog/LiveCatalog.h"
 #include "server/listen/ReportListener.h"
+#include "server/log/LimitedLog.h"
 #include "server/log/ReportLog.h"
 #include "server/report/ReportService.h"
+#include "server/store/ReportSink.h"
 #include "server/web/WebSite.h"
 
 #include <QString>
@@ -29,7 +32,10 @@ public:
 private:
     const ServerOptions m_options;
     ReportLog& m_log;
+    LimitedLog m_limitedLog;
     QString m_strBase;
+    std::unique_ptr<ReportSink> m_pSink;
+    std::unique_ptr<LiveCatalog> m_pCatalog;
     std::unique_ptr<WebSite> m_pWeb;
     std::unique_ptr<ReportService> m_pService;
     std::unique_ptr<ReportListener> m_pListener;

@@ -1,6 +1,9 @@
 #include "server/app/ServerOptions.h"
 
+#include "common/ini/ProfileFile.h"
+
 #include <QCommandLineParser>
+#include <QFileInfo>
 #include <QUrl>
 
 using namespace Qt::StringLiterals;
@@ -13,9 +16,38 @@ std::optional<quint16> PortValue(const QString& strText) {
     return bOk && nPort <= 65535 ? std::optional(quint16(nPort)) : std::nullopt;
 }
 
+// The config file's options as command-line arguments, after the program name and before the
+// command line's own.
+QStringList WithConfigFile(const QStringList& arguments, const QList<QCommandLineOption>& options,
+                           const QCommandLineOption& config, QString& strError) {
+    QCommandLineParser first;
+    first.addOptions(options);
+    (void)first.parse(arguments);
+    if (!first.isSet(config))
+        return arguments;
+    const QString strPath = first.value(config);
+    if (!QFileInfo(strPath).isFile()) {
+        strError = u"no config file at "_s + strPath;
+        return {};
+    }
+    const ProfileFile file(strPath);
+    const ProfileFile::SectionReader section = file.ReadSection(u"server"_s);
+    const QString strMissing(1, QChar(1));
+    QStringList combined{arguments.value(0)};
+    for (const QCommandLineOption& option : options) {
+        const QString strName = option.names().constLast();
+        if (option.valueName().isEmpty() || option.names() == config.names())
+            continue;
+        const QString strValue = section.GetString(strName, strMissing, 4096);
+        if (strValue != strMissing)
+            combined << u"--"_s + strName << strValue;
+    }
+    return combined + arguments.mid(1);
+}
+
 } // namespace
 
-CommandLine ParseServerOptions(const QStringList& arguments) {
+CommandLine ParseServerOptions(const QStringList& rawArguments) {
     ServerOptions options;
     QString strMessage;
     QCommandLineParser parser;
@@ -31,8 +63,9 @@ CommandLine ParseServerOptions(const QStringList& arguments) {
     const QCommandLineOption publicBase(
         u"public-base"_s, u"Base address of the HTTP side in replies, e.g. http://host:8130."_s,
         u"URL"_s);
-    const QCommandLineOption log(u"log"_s, u"Append the JSON log to FILE, not standard output."_s,
-                                 u"FILE"_s);
+    const QCommandLineOption log(
+        u"log"_s, u"Append the JSON log to FILE (reopened on SIGHUP); -: standard output."_s,
+        u"FILE"_s);
     const QCommandLineOption codePage(u"codepage"_s, u"Code page of the report protocol."_s,
                                       u"NAME"_s, options.strCodePage);
     const QCommandLineOption timeout(u"client-timeout"_s,
@@ -45,8 +78,20 @@ CommandLine ParseServerOptions(const QStringList& arguments) {
     const QCommandLineOption keygen(
         u"keygen"_s, u"Write a new key pair, jovra.key and jovra.pub, into DIR and end."_s,
         u"DIR"_s);
-    parser.addOptions({help, catalog, bind, reportPort, httpPort, publicBase, log, codePage,
-                       timeout, signKey, keygen});
+    const QCommandLineOption maxConnections(
+        u"max-connections"_s, u"Connections open at once on each side; more wait their turn."_s,
+        u"N"_s, QString::number(options.nMaxConnections));
+    const QCommandLineOption threads(u"threads"_s, u"Event loops of each side; 0: one a core."_s,
+                                     u"N"_s, QString::number(options.nThreads));
+    const QCommandLineOption config(
+        u"config"_s, u"Read options from section [server] of this INI file first."_s, u"FILE"_s);
+    const QList<QCommandLineOption> all{
+        help,     catalog, bind,    reportPort, httpPort,       publicBase, log,
+        codePage, timeout, signKey, keygen,     maxConnections, threads,    config};
+    parser.addOptions(all);
+    const QStringList arguments = WithConfigFile(rawArguments, all, config, strMessage);
+    if (!strMessage.isEmpty())
+        return {std::nullopt, strMessage};
     if (!parser.parse(arguments))
         return {std::nullopt, parser.errorText()};
     if (parser.isSet(help))
@@ -65,12 +110,20 @@ CommandLine ParseServerOptions(const QStringList& arguments) {
     const std::optional<quint16> nHttpPort = PortValue(parser.value(httpPort));
     bool bTimeoutOk = false;
     options.nClientTimeoutSeconds = parser.value(timeout).toInt(&bTimeoutOk);
+    bool bMaxOk = false;
+    options.nMaxConnections = parser.value(maxConnections).toInt(&bMaxOk);
+    bool bThreadsOk = false;
+    options.nThreads = parser.value(threads).toInt(&bThreadsOk);
     if (options.strCatalogDir.isEmpty())
         strMessage = u"--catalog DIR is required"_s;
     else if (!nReportPort || !nHttpPort)
         strMessage = u"a port must be a number from 0 to 65535"_s;
     else if (!bTimeoutOk || options.nClientTimeoutSeconds < 1)
         strMessage = u"--client-timeout must be a whole number of seconds, 1 or more"_s;
+    else if (!bMaxOk || options.nMaxConnections < 1)
+        strMessage = u"--max-connections must be a whole number, 1 or more"_s;
+    else if (!bThreadsOk || options.nThreads < 0 || options.nThreads > 1024)
+        strMessage = u"--threads must be a whole number from 0 to 1024"_s;
     else if (!options.strPublicBase.isEmpty() &&
              !QUrl(options.strPublicBase).scheme().startsWith(u"http"_s))
         strMessage = u"--public-base must be an http or https address"_s;

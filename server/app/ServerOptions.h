@@ -14,7 +14,9 @@ struct ServerOptions {
     QString strLogPath;    // empty: standard output
     QString strCodePage = QStringLiteral("GBK");
     int nClientTimeoutSeconds = 10;
-    QString strSignKeyPath; // empty: packages are served as they are
+    QString strSignKeyPath;      // empty: packages are served as they are
+    int nMaxConnections = 20000; // open at once on each side; more wait in the listen queue
+    int nThreads = 0;            // event loops of each side; 0: one a core
 };
 
 struct CommandLine {
@@ -24,4 +26,6 @@ struct CommandLine {
     QString strKeygenDir{}; // set: make a key pair there instead of serving
 };
 
+// The options of --config FILE's section [server] (each named as on the command line, without
+// the dashes), then those of the command line, which win.
 CommandLine ParseServerOptions(const QStringList& arguments);

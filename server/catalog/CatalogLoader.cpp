@@ -214,7 +214,32 @@ void ReadClient(Reader& reader, CatalogSnapshot& snapshot) {
         reader.Problem(strName, u"needs a sertime above 0 and a package"_s);
         return;
     }
+    ClientRollout rollout;
+    if (object.contains(u"rollout")) {
+        const std::optional<qint64> nPercent = InRange(object[u"rollout"], 0, 100);
+        if (!nPercent) {
+            reader.Problem(strName, u"needs a rollout from 0 to 100"_s);
+            return;
+        }
+        rollout.nPercent = int(*nPercent);
+    }
+    rollout.bHalted = object[u"halted"].toBool();
+    rollout.strHaltReason = object[u"halt_reason"].toString();
+    const QJsonObject previous = object[u"previous"].toObject();
+    if (!previous.isEmpty()) {
+        const std::optional<qint64> nPreviousSerTime =
+            InRange(previous[u"sertime"], 1, *nSerTime - 1);
+        const QString strPreviousPackage = previous[u"package"].toString();
+        if (!nPreviousSerTime || strPreviousPackage.isEmpty()) {
+            reader.Problem(strName,
+                           u"needs a previous client with a lower sertime and a package"_s);
+            return;
+        }
+        rollout.previous =
+            ClientRelease{previous[u"version"].toString(), *nPreviousSerTime, strPreviousPackage};
+    }
     snapshot.client = ClientRelease{object[u"version"].toString(), *nSerTime, strPackage};
+    snapshot.rollout = rollout;
 }
 
 // A record that a later deletion removes is gone; keeping its file is an operator's slip.

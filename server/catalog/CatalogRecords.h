@@ -58,6 +58,14 @@ struct ClientRelease {
     QString strPackage;
 };
 
+// How far the current client is rolled out, and the client the other desktops stay on.
+struct ClientRollout {
+    int nPercent = 100;
+    bool bHalted = false;
+    QString strHaltReason;
+    std::optional<ClientRelease> previous;
+};
+
 // The whole catalog directory as read at one moment, with what was wrong in it.
 struct CatalogSnapshot {
     QList<CatalogGame> games;
@@ -65,6 +73,7 @@ struct CatalogSnapshot {
     QList<CatalogDeletion> deletions;
     QList<OrderChange> orders;
     std::optional<ClientRelease> client;
+    ClientRollout rollout;
     QStringList problems;
 
     const CatalogGame* FindGame(int nId) const;

@@ -1,10 +1,9 @@
 #include "server/console/CatalogStatus.h"
 
-#include "common/sign/SignatureCheck.h"
 #include "server/catalog/CatalogLoader.h"
+#include "server/packages/PackageSigning.h"
 #include "server/packages/ToolPackageCheck.h"
 
-#include <QFile>
 #include <QFileInfo>
 
 using namespace Qt::StringLiterals;
@@ -26,20 +25,13 @@ QString Fingerprint(const CatalogSnapshot& snapshot, const QString& strCatalogDi
     return strPrint;
 }
 
-SignatureState SignatureOf(const QString& strPackage,
-                           const std::optional<MinisignPublicKey>& signKey) {
-    const QString strSignature = strPackage + u".minisig"_s;
-    QFile file(strSignature);
-    if (!QFileInfo(strSignature).isFile() || !file.open(QIODevice::ReadOnly))
+SignatureState SignatureOf(const QString& strFile, const QString& strCatalogDir,
+                           const std::optional<QStringList>& validlySigned) {
+    if (!QFileInfo(strCatalogDir + u'/' + strFile + u".minisig"_s).isFile())
         return SignatureState::Unsigned;
-    if (!signKey)
+    if (!validlySigned)
         return SignatureState::Unchecked;
-    const bool bFresh =
-        QFileInfo(strSignature).lastModified() >= QFileInfo(strPackage).lastModified();
-    return bFresh && VerifyFileSignature(strPackage, file.readAll(), *signKey) ==
-                         SignatureCheck::Valid
-               ? SignatureState::Valid
-               : SignatureState::Invalid;
+    return validlySigned->contains(strFile) ? SignatureState::Valid : SignatureState::Invalid;
 }
 
 } // namespace
@@ -71,10 +63,14 @@ CatalogStatus CatalogInspector::Inspect() {
         }
         problems = m_lastProblems;
     }
+    const std::optional<QStringList> validlySigned =
+        m_signKey
+            ? std::optional(ValidlySignedPackages(status.snapshot, m_strCatalogDir, *m_signKey))
+            : std::nullopt;
     for (const QString& strUrl : CatalogPackages(status.snapshot)) {
         PackageStatus package;
         package.strFile = u"files/"_s + strUrl;
-        package.eSignature = SignatureOf(m_strCatalogDir + u'/' + package.strFile, m_signKey);
+        package.eSignature = SignatureOf(package.strFile, m_strCatalogDir, validlySigned);
         status.packages << package;
     }
     // A problem names its package first, or the tool file whose exe the package lacks.

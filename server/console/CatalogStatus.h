@@ -13,8 +13,8 @@
 enum class SignatureState {
     Unsigned,  // no .minisig beside the package
     Unchecked, // a .minisig, but the server has no key to check it with
-    Valid,     // a valid signature by the server's key, not older than the package
-    Invalid,   // another key's, broken, or older than the package
+    Valid,     // by the server's key, not older than the package, stating what the catalog says
+    Invalid,   // another key's, broken, older than the package, or stating something else
 };
 
 struct PackageStatus {

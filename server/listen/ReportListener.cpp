@@ -1,165 +1,165 @@
 #include "server/listen/ReportListener.h"
 
-#include <QDeadlineTimer>
+#include <boost/asio/post.hpp>
+#include <boost/asio/steady_timer.hpp>
+#include <boost/asio/write.hpp>
 
-#include <arpa/inet.h>
-#include <cerrno>
-#include <netinet/in.h>
-#include <poll.h>
-#include <sys/eventfd.h>
-#include <sys/socket.h>
+#include <thread>
 
+namespace asio = boost::asio;
+using asio::ip::tcp;
 using namespace Qt::StringLiterals;
 
 namespace {
 
-QString PeerText(const sockaddr_in& address) {
-    char szAddress[INET_ADDRSTRLEN] = {};
-    inet_ntop(AF_INET, &address.sin_addr, szAddress, sizeof szAddress);
-    return QString::fromLatin1(szAddress) + u':' + QString::number(ntohs(address.sin_port));
+int LoopCount(int nWanted) {
+    return nWanted > 0 ? nWanted : int(std::max(1u, std::thread::hardware_concurrency()));
 }
 
 } // namespace
 
+namespace {
+
+template <typename Settings>
+class Connection : public std::enable_shared_from_this<Connection<Settings>> {
+public:
+    Connection(tcp::socket socket, std::shared_ptr<void> pOpen,
+               std::shared_ptr<const Settings> pSettings)
+        : m_socket(std::move(socket)), m_pOpen(std::move(pOpen)), m_pSettings(std::move(pSettings)),
+          m_deadline(m_socket.get_executor()), m_strPeer(PeerText(m_socket)) {}
+
+    void Start() {
+        StartDeadline();
+        Read();
+    }
+
+private:
+    void StartDeadline() {
+        m_deadline.expires_after(std::chrono::milliseconds(m_pSettings->listener.nClientTimeoutMs));
+        m_deadline.async_wait([self = this->shared_from_this()](boost::system::error_code error) {
+            if (error)
+                return;
+            if (self->m_ePhase == Phase::Reading)
+                self->Refuse(u"no complete request in time"_s);
+            else if (self->m_ePhase == Phase::Recording)
+                self->Refuse(u"request not recorded in time"_s);
+            self->Close();
+        });
+    }
+
+    void Read() {
+        m_socket.async_read_some(
+            asio::buffer(m_buffer),
+            [self = this->shared_from_this()](boost::system::error_code error, size_t nRead) {
+                self->Received(error, nRead);
+            });
+    }
+
+    void Received(boost::system::error_code error, size_t nRead) {
+        if (m_bClosed)
+            return;
+        if (error) {
+            Refuse(m_request.isEmpty() ? u"closed without a request"_s
+                                       : u"closed before the end of the request"_s);
+            Close();
+            return;
+        }
+        m_request.append(m_buffer.data(), qsizetype(nRead));
+        const qsizetype nLimit = m_pSettings->listener.nMaxRequestBytes;
+        const qsizetype nEnd = m_request.indexOf(QByteArrayView("\0\0", 2));
+        if (nEnd >= 0 && nEnd + 2 <= nLimit) {
+            m_request.truncate(nEnd + 2);
+            Answer();
+        } else if (m_request.size() > nLimit) {
+            Refuse(u"request too large"_s);
+            Close();
+        } else {
+            Read();
+        }
+    }
+
+    void Answer() {
+        m_ePhase = Phase::Recording;
+        std::weak_ptr<Connection> weak = this->shared_from_this();
+        // The reply may come from another thread, after this connection has timed out.
+        auto executor = m_socket.get_executor();
+        m_pSettings->handler(m_request, m_strPeer, [weak, executor](QByteArray reply) {
+            asio::post(executor, [weak, reply = std::move(reply)]() mutable {
+                if (const std::shared_ptr<Connection> self = weak.lock())
+                    self->Send(std::move(reply));
+            });
+        });
+    }
+
+    // The request deadline still runs: a record not kept within it ends the connection.
+    void Send(QByteArray reply) {
+        if (m_bClosed)
+            return;
+        if (reply.isEmpty()) {
+            Close();
+            return;
+        }
+        m_reply = std::move(reply);
+        m_ePhase = Phase::Sending;
+        StartDeadline();
+        asio::async_write(m_socket, asio::buffer(m_reply.constData(), size_t(m_reply.size())),
+                          [self = this->shared_from_this()](boost::system::error_code, size_t) {
+                              boost::system::error_code ignored;
+                              self->m_socket.shutdown(tcp::socket::shutdown_send, ignored);
+                              self->Close();
+                          });
+    }
+
+    void Refuse(const QString& strReason) {
+        m_pSettings->refusal(m_strPeer, strReason, m_request.size());
+    }
+
+    void Close() {
+        if (m_bClosed)
+            return;
+        m_bClosed = true;
+        boost::system::error_code ignored;
+        m_deadline.cancel();
+        m_socket.close(ignored);
+    }
+
+    tcp::socket m_socket;
+    const std::shared_ptr<void> m_pOpen;
+    const std::shared_ptr<const Settings> m_pSettings;
+    asio::steady_timer m_deadline;
+    const QString m_strPeer;
+    std::array<char, 4096> m_buffer;
+    QByteArray m_request;
+    QByteArray m_reply;
+    enum class Phase { Reading, Recording, Sending };
+    Phase m_ePhase = Phase::Reading;
+    bool m_bClosed = false;
+};
+
+} // namespace
+
 ReportListener::ReportListener(ListenerSettings settings, Handler handler, Refusal refusal)
-    : m_settings(std::move(settings)), m_handler(std::move(handler)), m_refusal(std::move(refusal)),
-      m_stop(eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK)) {}
+    : m_pSettings(std::make_shared<const Settings>(
+          Settings{std::move(settings), std::move(handler), std::move(refusal)})),
+      m_loops(LoopCount(m_pSettings->listener.nLoops)),
+      m_listener(m_pSettings->listener.tcp, m_loops,
+                 [pSettings = m_pSettings](tcp::socket socket, std::shared_ptr<void> pOpen) {
+                     std::make_shared<Connection<Settings>>(std::move(socket), std::move(pOpen),
+                                                            pSettings)
+                         ->Start();
+                 }) {}
 
 ReportListener::~ReportListener() {
     Stop();
 }
 
 bool ReportListener::Start(QString& strError) {
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_port = htons(m_settings.nPort);
-    if (inet_pton(AF_INET, m_settings.strBindAddress.toLatin1().constData(), &address.sin_addr) !=
-        1) {
-        strError = u"not an IPv4 address: "_s + m_settings.strBindAddress;
+    if (!m_listener.Listen(strError))
         return false;
-    }
-    m_listen.Reset(socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0));
-    const int nReuse = 1;
-    socklen_t nSize = sizeof address;
-    if (!m_listen.IsValid() || !m_stop.IsValid() ||
-        setsockopt(m_listen.Get(), SOL_SOCKET, SO_REUSEADDR, &nReuse, sizeof nReuse) != 0 ||
-        bind(m_listen.Get(), reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0 ||
-        listen(m_listen.Get(), SOMAXCONN) != 0 ||
-        getsockname(m_listen.Get(), reinterpret_cast<sockaddr*>(&address), &nSize) != 0) {
-        strError = u"cannot listen on %1:%2: %3"_s.arg(m_settings.strBindAddress)
-                       .arg(m_settings.nPort)
-                       .arg(QString::fromLocal8Bit(strerror(errno)));
-        m_listen.Reset();
-        return false;
-    }
-    m_nPort = ntohs(address.sin_port);
-    m_acceptThread = std::thread([this] { AcceptLoop(); });
+    m_loops.Start();
     return true;
 }
 
 void ReportListener::Stop() {
-    if (m_stop.IsValid())
-        eventfd_write(m_stop.Get(), 1);
-    if (m_acceptThread.joinable())
-        m_acceptThread.join();
-    ReapWorkers(true);
-    m_listen.Reset();
-}
-
-void ReportListener::AcceptLoop() {
-    for (;;) {
-        pollfd fds[2] = {{m_listen.Get(), POLLIN, 0}, {m_stop.Get(), POLLIN, 0}};
-        if (poll(fds, 2, -1) < 0 && errno != EINTR)
-            return;
-        if (fds[1].revents != 0)
-            return;
-        if (fds[0].revents == 0)
-            continue;
-        sockaddr_in address{};
-        socklen_t nSize = sizeof address;
-        UniqueFd connection(accept4(m_listen.Get(), reinterpret_cast<sockaddr*>(&address), &nSize,
-                                    SOCK_NONBLOCK | SOCK_CLOEXEC));
-        if (!connection.IsValid())
-            continue;
-        const QString strPeer = PeerText(address);
-        ReapWorkers(false);
-        if (m_workers.size() >= size_t(m_settings.nMaxConnections)) {
-            m_refusal(strPeer, u"too many connections"_s, 0);
-            continue;
-        }
-        auto pDone = std::make_shared<std::atomic<bool>>(false);
-        m_workers.push_back({std::thread([this, pDone, strPeer, fd = connection.Release()] {
-                                 Serve(UniqueFd(fd), strPeer);
-                                 pDone->store(true);
-                             }),
-                             pDone});
-    }
-}
-
-void ReportListener::ReapWorkers(bool bAll) {
-    for (auto it = m_workers.begin(); it != m_workers.end();) {
-        if (bAll || it->pDone->load()) {
-            it->thread.join();
-            it = m_workers.erase(it);
-        } else {
-            ++it;
-        }
-    }
-}
-
-bool ReportListener::WaitFor(int nFd, short nEvents, qint64 nDeadlineMs) const {
-    QDeadlineTimer deadline(nDeadlineMs);
-    for (;;) {
-        pollfd fds[2] = {{nFd, nEvents, 0}, {m_stop.Get(), POLLIN, 0}};
-        const int nReady = poll(fds, 2, int(deadline.remainingTime()));
-        if (nReady < 0 && errno == EINTR)
-            continue;
-        return nReady > 0 && fds[1].revents == 0;
-    }
-}
-
-void ReportListener::Serve(UniqueFd connection, const QString& strPeer) {
-    QByteArray request;
-    QString strReason;
-    char buffer[4096];
-    for (QDeadlineTimer deadline(m_settings.nClientTimeoutMs); strReason.isEmpty();) {
-        if (!WaitFor(connection.Get(), POLLIN, deadline.remainingTime())) {
-            strReason = u"no complete request in time"_s;
-            break;
-        }
-        const ssize_t n = recv(connection.Get(), buffer, sizeof buffer, 0);
-        if (n < 0 && (errno == EAGAIN || errno == EINTR))
-            continue;
-        if (n <= 0) {
-            strReason = request.isEmpty() ? u"closed without a request"_s
-                                          : u"closed before the end of the request"_s;
-            break;
-        }
-        request.append(buffer, n);
-        const qsizetype nEnd = request.indexOf(QByteArrayView("\0\0", 2));
-        if (nEnd >= 0 && nEnd + 2 <= m_settings.nMaxRequestBytes) {
-            request.truncate(nEnd + 2);
-            break;
-        }
-        if (request.size() > m_settings.nMaxRequestBytes)
-            strReason = u"request too large"_s;
-    }
-    if (!strReason.isEmpty()) {
-        m_refusal(strPeer, strReason, request.size());
-        return;
-    }
-
-    const QByteArray reply = m_handler(request, strPeer);
-    qsizetype nSent = 0;
-    for (QDeadlineTimer deadline(m_settings.nClientTimeoutMs); nSent < reply.size();) {
-        const ssize_t n =
-            send(connection.Get(), reply.constData() + nSent, reply.size() - nSent, MSG_NOSIGNAL);
-        if (n > 0)
-            nSent += n;
-        else if (n < 0 && errno != EAGAIN && errno != EINTR)
-            break;
-        else if (!WaitFor(connection.Get(), POLLOUT, deadline.remainingTime()))
-            break;
-    }
-    shutdown(connection.Get(), SHUT_WR);
+    m_loops.Stop();
 }

@@ -1,31 +1,30 @@
 #pragma once
 
-#include "common/platform/UniqueFd.h"
+#include "server/listen/EventLoops.h"
+#include "server/listen/TcpListener.h"
 
 #include <QByteArray>
 #include <QString>
 
-#include <atomic>
 #include <functional>
-#include <list>
 #include <memory>
-#include <thread>
 
 struct ListenerSettings {
-    QString strBindAddress = QStringLiteral("127.0.0.1");
-    quint16 nPort = 0;            // 0: a free port the system picks
+    TcpSettings tcp;
+    int nLoops = 0;               // 0: one a core
     int nClientTimeoutMs = 10000; // for a whole request to arrive, and again for the reply to go
-    int nMaxConnections = 64;
     qsizetype nMaxRequestBytes = 8192;
 };
 
-// The report side's TCP server: one thread per connection, one request per connection. A request
-// is read up to its two zero bytes; what the handler returns is sent and the connection closed.
+// The report side's TCP server on event loops, one request per connection. A request is read up
+// to its two zero bytes within the time-out; the handler's reply, which may come later from any
+// thread, is sent within the time-out again and the connection closed.
 class ReportListener {
 public:
-    // The reply to a complete request; empty closes the connection without one.
-    using Handler = std::function<QByteArray(const QByteArray& request, const QString& strPeer)>;
-    // A connection that brought no complete request, or was turned away.
+    // Sends the reply; empty closes the connection without one.
+    using Reply = std::function<void(QByteArray reply)>;
+    using Handler = std::function<void(const QByteArray& request, const QString& strPeer, Reply)>;
+    // A connection that brought no complete request.
     using Refusal =
         std::function<void(const QString& strPeer, const QString& strReason, qsizetype nBytes)>;
 
@@ -34,29 +33,20 @@ public:
     ReportListener(const ReportListener&) = delete;
     ReportListener& operator=(const ReportListener&) = delete;
 
-    // Binds and starts accepting; false with strError set when the address cannot be bound.
+    // Binds and starts serving; false with strError set when the address cannot be bound.
     bool Start(QString& strError);
-    quint16 Port() const { return m_nPort; }
-    // Ends every connection and waits for their threads.
+    quint16 Port() const { return m_listener.Port(); }
+    // Ends every connection and waits for the loops' threads.
     void Stop();
 
 private:
-    struct Worker {
-        std::thread thread;
-        std::shared_ptr<std::atomic<bool>> pDone;
+    struct Settings {
+        ListenerSettings listener;
+        Handler handler;
+        Refusal refusal;
     };
 
-    void AcceptLoop();
-    void ReapWorkers(bool bAll);
-    void Serve(UniqueFd connection, const QString& strPeer);
-    bool WaitFor(int nFd, short nEvents, qint64 nDeadlineMs) const;
-
-    const ListenerSettings m_settings;
-    const Handler m_handler;
-    const Refusal m_refusal;
-    UniqueFd m_listen;
-    UniqueFd m_stop; // readable once Stop() was called
-    quint16 m_nPort = 0;
-    std::thread m_acceptThread;
-    std::list<Worker> m_workers; // only the accept thread and Stop() after it touch this
+    const std::shared_ptr<const Settings> m_pSettings;
+    EventLoops m_loops;
+    TcpListener m_listener;
 };

@@ -7,13 +7,25 @@
 
 using namespace Qt::StringLiterals;
 
-ReportLog::ReportLog(const QString& strPath) {
-    if (strPath.isEmpty()) {
+ReportLog::ReportLog(const QString& strPath) : m_strPath(strPath == u"-"_s ? QString() : strPath) {
+    Open();
+}
+
+void ReportLog::Open() {
+    if (m_strPath.isEmpty()) {
         (void)m_file.open(stdout, QIODevice::WriteOnly | QIODevice::Append);
     } else {
-        m_file.setFileName(strPath);
+        m_file.setFileName(m_strPath);
         (void)m_file.open(QIODevice::WriteOnly | QIODevice::Append);
     }
+}
+
+void ReportLog::Reopen() {
+    std::lock_guard lock(m_mutex);
+    if (m_strPath.isEmpty())
+        return;
+    m_file.close();
+    Open();
 }
 
 void ReportLog::Write(QJsonObject entry) {

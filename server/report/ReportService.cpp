@@ -2,11 +2,7 @@
 
 #include "common/net/ReportFraming.h"
 #include "common/platform/CodePage.h"
-#include "server/catalog/CatalogLoader.h"
-#include "server/replies/CatalogReply.h"
-#include "server/replies/OrderReply.h"
 #include "server/replies/ReplyText.h"
-#include "server/replies/VersionReply.h"
 
 #include <QJsonObject>
 
@@ -39,14 +35,25 @@ RequestNames NamesOf(ReportType eType) {
 
 } // namespace
 
-ReportService::ReportService(ServiceSettings settings, ReportLog& log)
-    : m_settings(std::move(settings)), m_log(log) {}
+ReportService::ReportService(ServiceSettings settings, LiveCatalog& catalog, ReportSink& sink)
+    : m_settings(std::move(settings)), m_catalog(catalog), m_sink(sink) {}
 
-QByteArray ReportService::Answer(const QByteArray& request, const QString& strPeer) {
+std::shared_ptr<PreparedReplies> ReportService::Replies() {
+    std::shared_ptr<const CatalogSnapshot> pSnapshot = m_catalog.Current();
+    std::lock_guard lock(m_mutex);
+    if (!m_pReplies || m_pReplies->Snapshot() != pSnapshot)
+        m_pReplies = std::make_shared<PreparedReplies>(std::move(pSnapshot), m_settings.strBase,
+                                                       m_settings.strCodePage);
+    return m_pReplies;
+}
+
+void ReportService::Answer(const QByteArray& request, const QString& strPeer,
+                           const Refusal& refusal, Reply reply) {
     const RequestParse parse = ParseRequest(request, m_settings.strCodePage);
     if (!parse.request) {
-        Refused(strPeer, parse.strError, request.size());
-        return {};
+        refusal(parse.strError, request.size());
+        reply({});
+        return;
     }
     const ParsedRequest& parsed = *parse.request;
     const RequestNames names = NamesOf(parsed.eType);
@@ -54,49 +61,20 @@ QByteArray ReportService::Answer(const QByteArray& request, const QString& strPe
     for (qsizetype i = 0; i < names.fields.size(); ++i)
         entry.insert(names.fields[i], parsed.fields[i]);
 
-    const qsizetype nLimit = LayoutOf(parsed.eType).nReplyLimit;
-    QString strReply = u"OK"_s;
+    std::shared_ptr<const PreparedReply> pPrepared;
     if (parsed.eType == ReportType::Catalog || parsed.eType == ReportType::Order ||
         parsed.eType == ReportType::Version) {
-        const CatalogSnapshot snapshot = LoadCatalog(m_settings.strCatalogDir);
-        LogProblems(snapshot.problems);
-        const QString& strStamp = parsed.fields[2];
-        if (parsed.eType == ReportType::Catalog) {
-            const CatalogReply reply = BuildCatalogReply(
-                snapshot, StampValue(strStamp), m_settings.strBase, m_settings.strCodePage, nLimit);
-            entry.insert(u"records"_s, reply.nRecords);
-            entry.insert(u"left"_s, reply.nLeft);
-            strReply = reply.strText;
-        } else if (parsed.eType == ReportType::Order) {
-            const OrderReply reply = BuildOrderReply(snapshot.orders, StampValue(strStamp),
-                                                     m_settings.strCodePage, nLimit);
-            entry.insert(u"moves"_s, reply.nMoves);
-            entry.insert(u"dropped"_s, reply.nDropped);
-            strReply = reply.strText;
-        } else {
-            const VersionReply reply = BuildVersionReply(
-                snapshot.client, strStamp, m_settings.strBase, m_settings.strCodePage, nLimit);
-            entry.insert(u"newer"_s, reply.bNewer);
-            if (reply.bTooLong)
-                entry.insert(u"problem"_s, u"client record too long for a reply"_s);
-            strReply = reply.strText;
-        }
+        const std::shared_ptr<PreparedReplies> pReplies = Replies();
+        const qint64 nStamp = StampValue(parsed.fields[2]);
+        pPrepared = parsed.eType == ReportType::Catalog ? pReplies->Catalog(nStamp)
+                    : parsed.eType == ReportType::Order
+                        ? pReplies->Order(nStamp)
+                        : pReplies->Version(nStamp, parsed.fields[0]);
+        for (auto it = pPrepared->logFields.begin(); it != pPrepared->logFields.end(); ++it)
+            entry.insert(it.key(), it.value());
     }
-    m_log.Write(entry);
-    return ToCodePage(strReply, m_settings.strCodePage) + '\0';
-}
-
-void ReportService::Refused(const QString& strPeer, const QString& strReason, qsizetype nBytes) {
-    m_log.Write({{u"peer"_s, strPeer}, {u"refused"_s, strReason}, {u"bytes"_s, nBytes}});
-}
-
-void ReportService::LogProblems(const QStringList& problems) {
-    {
-        std::lock_guard lock(m_mutex);
-        if (problems == m_lastProblems)
-            return;
-        m_lastProblems = problems;
-    }
-    for (const QString& strProblem : problems)
-        m_log.Write({{u"catalog_problem"_s, strProblem}});
+    QByteArray bytes =
+        pPrepared ? pPrepared->bytes : ToCodePage(u"OK"_s, m_settings.strCodePage) + '\0';
+    m_sink.Record(std::move(entry),
+                  [reply = std::move(reply), bytes = std::move(bytes)] { reply(bytes); });
 }

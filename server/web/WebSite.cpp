@@ -1,6 +1,6 @@
 #include "server/web/WebSite.h"
 
-#include "server/catalog/CatalogLoader.h"
+#include "server/catalog/LiveCatalog.h"
 #include "server/log/ReportLog.h"
 #include "server/web/FileResponse.h"
 #include "server/web/WebPages.h"
@@ -54,8 +54,9 @@ QString QueryOf(const std::string& target) {
 
 } // namespace
 
-WebSite::WebSite(WebSettings settings, ReportLog& log)
-    : m_settings(std::move(settings)), m_log(log), m_pServer(std::make_unique<WebServer>()) {
+WebSite::WebSite(WebSettings settings, LiveCatalog& catalog, ReportLog& log)
+    : m_settings(std::move(settings)), m_catalog(catalog), m_log(log),
+      m_pServer(std::make_unique<WebServer>()) {
     AddRoutes();
 }
 
@@ -105,8 +106,7 @@ void WebSite::AddRoutes() {
     server.Get(
         "/jv_intro.php", [this](const httplib::Request& request, httplib::Response& response) {
             const qint64 nAid = QString::fromStdString(request.get_param_value("aid")).toLongLong();
-            const std::optional<QString> page =
-                IntroPageHtml(LoadCatalog(m_settings.strCatalogDir), nAid);
+            const std::optional<QString> page = IntroPageHtml(*m_catalog.Current(), nAid);
             if (page)
                 SendHtml(response, *page);
             else

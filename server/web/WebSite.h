@@ -5,6 +5,7 @@
 #include <memory>
 #include <thread>
 
+class LiveCatalog;
 class ReportLog;
 
 namespace httplib {
@@ -20,11 +21,11 @@ struct WebSettings {
 };
 
 // The HTTP side: the catalog's files under /files/, the loading page, the introduction pages and
-// the product's plain pages. The catalog is read afresh for every page that shows it. Every file
+// the product's plain pages. Pages that show the catalog take it from memory. Every file
 // request is logged with its status and the body bytes sent.
 class WebSite {
 public:
-    WebSite(WebSettings settings, ReportLog& log);
+    WebSite(WebSettings settings, LiveCatalog& catalog, ReportLog& log);
     ~WebSite();
     WebSite(const WebSite&) = delete;
     WebSite& operator=(const WebSite&) = delete;
@@ -39,6 +40,7 @@ private:
                    httplib::Response& response) const;
 
     const WebSettings m_settings;
+    LiveCatalog& m_catalog;
     ReportLog& m_log;
     std::unique_ptr<httplib::Server> m_pServer;
     std::thread m_thread;

@@ -120,7 +120,8 @@ TEST_F(ProgramJourneyTest, UpdateHandsOverAndTheNewDesktopReportsTheUpgrade) {
     const qint64 nNewPid = fnNewDesktop();
     EXPECT_EQ(m_folder.Read(u"marker.txt"_s), "client 2.0.0");
     EXPECT_EQ(m_folder.Read(u"Jovra_desk"_s), baDesktop);
-    EXPECT_TRUE(m_folder.Exists(u"JovraClient-2.0.0.zip"_s));
+    EXPECT_FALSE(m_folder.Exists(u"JovraClient-2.0.0.zip"_s));
+    EXPECT_FALSE(m_folder.Exists(u".jovra-update/download"_s));
     EXPECT_FALSE(m_folder.Exists(u"update.ini"_s));
     EXPECT_EQ(Value(u"usercfg.dat"_s, u"jovraver"_s, u"version"_s), u"2.0.0");
     EXPECT_EQ(Value(u"usercfg.dat"_s, u"jovraver"_s, u"sertime"_s), u"1800000000");
