@@ -1,5 +1,6 @@
 #include "server/console/CatalogPage.h"
 
+#include "server/console/HtmlText.h"
 #include "server/console/PageParts.h"
 #include "server/console/ZhFormat.h"
 
@@ -38,6 +39,23 @@ QString SignatureText(SignatureState eState) {
     return QString();
 }
 
+QString ClientRolloutText(const CatalogSnapshot& catalog) {
+    const ClientRollout& rollout = catalog.rollout;
+    QString strText = u"当前发布的客户端 %1（sertime %2）"_s.arg(
+        catalog.client->strVersion, QString::number(catalog.client->nSerTime));
+    if (rollout.bHalted) {
+        strText += u"：已暂停推送"_s;
+        if (!rollout.strHaltReason.isEmpty())
+            strText += u"（"_s + rollout.strHaltReason + u"）"_s;
+    } else {
+        strText += u"：推送给 %1% 的桌面"_s.arg(rollout.nPercent);
+    }
+    if (rollout.previous && (rollout.bHalted || rollout.nPercent < 100))
+        strText += u"，其余桌面留在 %1（sertime %2）"_s.arg(
+            rollout.previous->strVersion, QString::number(rollout.previous->nSerTime));
+    return strText + u"。"_s;
+}
+
 QString CatalogContent(const CatalogStatus& status) {
     const CatalogSnapshot& catalog = status.snapshot;
     QString strContent;
@@ -48,6 +66,9 @@ QString CatalogContent(const CatalogStatus& status) {
         clientRows << QStringList{catalog.client->strVersion, Stamp(catalog.client->nSerTime),
                                   catalog.client->strPackage, SignatureOf(pPackage)};
     }
+    if (catalog.client)
+        strContent +=
+            u"<p class=\"published\">"_s + HtmlEscape(ClientRolloutText(catalog)) + u"</p>"_s;
     strContent += HtmlTable({u"版本"_s, u"sertime"_s, u"安装包"_s, u"签名"_s}, clientRows,
                             u"没有发布客户端"_s);
 

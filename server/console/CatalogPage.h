@@ -6,5 +6,8 @@
 
 QString CatalogContent(const CatalogStatus& status);
 
-// 已签名 and the like, as the page and the API say it.
+// The published client and how far it is rolled out, as one sentence; the catalog has a client.
+QString ClientRolloutText(const CatalogSnapshot& catalog);
+
+// 签名有效 and the like, as the page says it.
 QString SignatureText(SignatureState eState);

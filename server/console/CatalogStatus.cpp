@@ -1,6 +1,5 @@
 #include "server/console/CatalogStatus.h"
 
-#include "server/catalog/CatalogLoader.h"
 #include "server/packages/PackageSigning.h"
 #include "server/packages/ToolPackageCheck.h"
 
@@ -45,14 +44,14 @@ const PackageStatus* CatalogStatus::PackageOf(const QString& strUrl) const {
     return nullptr;
 }
 
-CatalogInspector::CatalogInspector(QString strCatalogDir, QString strCodePage,
+CatalogInspector::CatalogInspector(Snapshots snapshots, QString strCatalogDir, QString strCodePage,
                                    std::optional<MinisignPublicKey> signKey)
-    : m_strCatalogDir(std::move(strCatalogDir)), m_strCodePage(std::move(strCodePage)),
-      m_signKey(signKey) {}
+    : m_snapshots(std::move(snapshots)), m_strCatalogDir(std::move(strCatalogDir)),
+      m_strCodePage(std::move(strCodePage)), m_signKey(signKey) {}
 
 CatalogStatus CatalogInspector::Inspect() {
     CatalogStatus status;
-    status.snapshot = LoadCatalog(m_strCatalogDir);
+    status.snapshot = *m_snapshots();
     QStringList problems;
     {
         const std::lock_guard lock(m_mutex);

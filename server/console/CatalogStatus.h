@@ -7,6 +7,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+#include <memory>
 #include <mutex>
 #include <optional>
 
@@ -31,15 +33,18 @@ struct CatalogStatus {
     const PackageStatus* PackageOf(const QString& strUrl) const;
 };
 
-// Reads the catalog for the console. Packages are unpacked to look at them only when a package or
+// The catalog for the console. Packages are unpacked to look at them only when a package or
 // the tools that name it changed since the last look.
 class CatalogInspector {
 public:
-    CatalogInspector(QString strCatalogDir, QString strCodePage,
+    using Snapshots = std::function<std::shared_ptr<const CatalogSnapshot>()>;
+    // snapshots gives the catalog as the server currently serves it.
+    CatalogInspector(Snapshots snapshots, QString strCatalogDir, QString strCodePage,
                      std::optional<MinisignPublicKey> signKey);
     CatalogStatus Inspect();
 
 private:
+    const Snapshots m_snapshots;
     const QString m_strCatalogDir;
     const QString m_strCodePage;
     const std::optional<MinisignPublicKey> m_signKey;

@@ -116,6 +116,14 @@ QJsonObject CatalogJson(const CatalogStatus& status) {
                            {u"package"_s, catalog.client->strPackage}};
         if (const PackageStatus* pPackage = status.PackageOf(catalog.client->strPackage))
             client.insert(u"package_status"_s, PackageJson(pPackage));
+        const ClientRollout& rollout = catalog.rollout;
+        client.insert(u"rollout"_s, rollout.nPercent);
+        client.insert(u"halted"_s, rollout.bHalted);
+        if (!rollout.strHaltReason.isEmpty())
+            client.insert(u"halt_reason"_s, rollout.strHaltReason);
+        if (rollout.previous)
+            client.insert(u"previous"_s, QJsonObject{{u"version"_s, rollout.previous->strVersion},
+                                                     {u"sertime"_s, rollout.previous->nSerTime}});
         json.insert(u"client"_s, client);
     }
     return json;

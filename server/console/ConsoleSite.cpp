@@ -277,7 +277,7 @@ ConsoleResponse ConsoleSite::Page(const QByteArray& path, const QByteArray& quer
     } else if (path == "/versions") {
         response.body = FramedPage(
             ConsolePage::Versions, strUser, csrf,
-            VersionsContent(m_parts.figures.Offers(), m_parts.catalog.Inspect().snapshot.client));
+            VersionsContent(m_parts.figures.Offers(), m_parts.catalog.Inspect().snapshot));
     } else if (path == "/tools") {
         const int nDays = DaysOf(fields, 30, 90);
         response.body = FramedPage(ConsolePage::Tools, strUser, csrf,

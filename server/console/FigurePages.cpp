@@ -1,5 +1,6 @@
 #include "server/console/FigurePages.h"
 
+#include "server/console/CatalogPage.h"
 #include "server/console/HtmlText.h"
 #include "server/console/PageParts.h"
 #include "server/console/ZhFormat.h"
@@ -32,14 +33,11 @@ QString OverviewContent(const ActiveDesktops& active, int nDays) {
            ChartCanvas(u"chart-new"_s, u"new_desktops"_s, strApi, u"每日新桌面"_s);
 }
 
-QString VersionsContent(const QList<ClientOffer>& offers,
-                        const std::optional<ClientRelease>& published) {
+QString VersionsContent(const QList<ClientOffer>& offers, const CatalogSnapshot& catalog) {
     QString strContent;
-    if (published) {
-        strContent += u"<p class=\"published\">当前发布的客户端：<strong>"_s +
-                      HtmlEscape(published->strVersion) + u"</strong>（sertime "_s +
-                      QString::number(published->nSerTime) + u"）</p>"_s;
-    }
+    if (catalog.client)
+        strContent +=
+            u"<p class=\"published\">"_s + HtmlEscape(ClientRolloutText(catalog)) + u"</p>"_s;
     strContent += ChartCanvas(u"chart-versions"_s, u"versions"_s, u"/api/versions"_s,
                               u"在用的客户端版本（桌面数）"_s);
     QList<QStringList> rows;

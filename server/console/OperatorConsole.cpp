@@ -2,7 +2,7 @@
 
 OperatorConsole::OperatorConsole(OperatorConsoleParts parts)
     : m_store(parts.store), m_figures(m_store), m_accounts(m_store),
-      m_catalog(parts.strCatalogDir, parts.strCodePage, parts.signKey),
+      m_catalog(parts.catalog, parts.strCatalogDir, parts.strCodePage, parts.signKey),
       m_site({m_store, m_figures, m_accounts, m_catalog, parts.settings.UsesTls()}),
       m_listener(
           parts.settings, [this](const ConsoleRequest& request) { return m_site.Handle(request); },

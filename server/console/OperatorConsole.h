@@ -12,6 +12,7 @@
 struct OperatorConsoleParts {
     ConsoleSettings settings;
     StoreLocation store;
+    CatalogInspector::Snapshots catalog;
     QString strCatalogDir;
     QString strCodePage;
     std::optional<MinisignPublicKey> signKey; // what the catalog's signatures are checked with
