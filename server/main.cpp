@@ -1,5 +1,6 @@
 #include "server/app/JovraServer.h"
 #include "server/app/ServerOptions.h"
+#include "server/app/StatsCommand.h"
 #include "server/packages/ServerKeys.h"
 #include "server/publish/PublishCommand.h"
 
@@ -10,6 +11,8 @@
 
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
+    if (app.arguments().value(1) == QStringLiteral("stats"))
+        return RunStatsCommand(app.arguments().mid(1));
     if (app.arguments().value(1) == QStringLiteral("publish")) {
         QTextStream out(stdout);
         QTextStream err(stderr);

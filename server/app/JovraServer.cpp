@@ -10,6 +10,18 @@
 
 using namespace Qt::StringLiterals;
 
+namespace {
+
+TcpSettings TcpSettingsOf(const ServerOptions& options, quint16 nPort) {
+    TcpSettings tcp;
+    tcp.strBindAddress = options.strBindAddress;
+    tcp.nPort = nPort;
+    tcp.nMaxConnections = options.nMaxConnections;
+    return tcp;
+}
+
+} // namespace
+
 JovraServer::JovraServer(ServerOptions options, ReportLog& log)
     : m_options(std::move(options)), m_log(log), m_limitedLog(log),
       m_pSink(std::make_unique<LogSink>(log)) {}
@@ -35,9 +47,12 @@ bool JovraServer::Start(QString& strError) {
             return false;
         signing = SignCatalogPackages(*m_pCatalog->Current(), m_options.strCatalogDir, *key);
     }
-    m_pWeb = std::make_unique<WebSite>(
-        WebSettings{m_options.strCatalogDir, m_options.strBindAddress, m_options.nHttpPort},
-        *m_pCatalog, m_log);
+    WebSettings web;
+    web.strCatalogDir = m_options.strCatalogDir;
+    web.http.tcp = TcpSettingsOf(m_options, m_options.nHttpPort);
+    web.http.nLoops = m_options.nThreads;
+    web.http.nClientTimeoutMs = m_options.nClientTimeoutSeconds * 1000;
+    m_pWeb = std::make_unique<WebSite>(web, *m_pCatalog, m_log, m_limitedLog);
     if (!m_pWeb->Start(strError))
         return false;
     m_strBase = m_options.strPublicBase;
@@ -47,12 +62,14 @@ bool JovraServer::Start(QString& strError) {
             m_options.strBindAddress == u"0.0.0.0"_s ? u"127.0.0.1"_s : m_options.strBindAddress;
         m_strBase = u"http://%1:%2"_s.arg(strHost).arg(m_pWeb->Port());
     }
+    if (!OpenStore(strError)) {
+        Stop();
+        return false;
+    }
     m_pService = std::make_unique<ReportService>(ServiceSettings{m_strBase, m_options.strCodePage},
                                                  *m_pCatalog, *m_pSink);
     ListenerSettings listener;
-    listener.tcp.strBindAddress = m_options.strBindAddress;
-    listener.tcp.nPort = m_options.nReportPort;
-    listener.tcp.nMaxConnections = m_options.nMaxConnections;
+    listener.tcp = TcpSettingsOf(m_options, m_options.nReportPort);
     listener.nLoops = m_options.nThreads;
     listener.nClientTimeoutMs = m_options.nClientTimeoutSeconds * 1000;
     const auto refusal = [this](const QString& strPeer, const QString& strReason,
@@ -95,11 +112,35 @@ bool JovraServer::Start(QString& strError) {
     return true;
 }
 
+bool JovraServer::OpenStore(QString& strError) {
+    const std::optional<StoreLocation> location =
+        ParseStoreLocation(m_options.strStoreUrl, m_options.strCatalogDir, strError);
+    if (!location)
+        return false;
+    if (location->eKind == StoreLocation::Kind::Off)
+        return true;
+    StoreSettings settings;
+    settings.location = *location;
+    settings.strSpoolPath = DefaultSpoolPath(*location, m_options.strCatalogDir);
+    settings.nRetentionDays = m_options.nRetentionDays;
+    settings.problem = [&log = m_log](const QString& strProblem) {
+        log.Write({{u"store_problem"_s, strProblem}});
+    };
+    m_pStore = ReportStore::Open(std::move(settings), strError);
+    if (!m_pStore)
+        return false;
+    m_pSink = std::make_unique<LogSink>(m_log, m_pStore.get());
+    return true;
+}
+
 void JovraServer::Stop() {
     if (m_pListener)
         m_pListener->Stop();
     if (m_pWeb)
         m_pWeb->Stop();
+    // Once no connection can hand it more: it writes what it holds. The replies of those go
+    // nowhere, their connections have ended.
+    m_pStore.reset();
     m_limitedLog.Flush();
 }
 

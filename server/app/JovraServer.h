@@ -7,6 +7,7 @@
 #include "server/log/ReportLog.h"
 #include "server/report/ReportService.h"
 #include "server/store/ReportSink.h"
+#include "server/store/ReportStore.h"
 #include "server/web/WebSite.h"
 
 #include <QString>
@@ -30,11 +31,14 @@ public:
     const QString& PublicBase() const { return m_strBase; }
 
 private:
+    bool OpenStore(QString& strError);
+
     const ServerOptions m_options;
     ReportLog& m_log;
     LimitedLog m_limitedLog;
     QString m_strBase;
-    std::unique_ptr<ReportSink> m_pSink;
+    std::unique_ptr<ReportStore> m_pStore;
+    std::unique_ptr<ReportSink> m_pSink; // the log, then the store
     std::unique_ptr<LiveCatalog> m_pCatalog;
     std::unique_ptr<WebSite> m_pWeb;
     std::unique_ptr<ReportService> m_pService;

@@ -83,11 +83,21 @@ CommandLine ParseServerOptions(const QStringList& rawArguments) {
         u"N"_s, QString::number(options.nMaxConnections));
     const QCommandLineOption threads(u"threads"_s, u"Event loops of each side; 0: one a core."_s,
                                      u"N"_s, QString::number(options.nThreads));
+    const QCommandLineOption store(
+        u"store"_s,
+        u"Where reports are kept: sqlite:PATH (default: jovra-reports.db beside the catalog), "
+        "postgresql://user@host:port/db (password from PGPASSWORD or a 0600 password file) "
+        "or off."_s,
+        u"URL"_s);
+    // The last name is the config file's key.
+    const QCommandLineOption retention({u"retention-days"_s, u"retention_days"_s},
+                                       u"Days the store keeps each report before pruning it."_s,
+                                       u"N"_s, QString::number(options.nRetentionDays));
     const QCommandLineOption config(
         u"config"_s, u"Read options from section [server] of this INI file first."_s, u"FILE"_s);
     const QList<QCommandLineOption> all{
-        help,     catalog, bind,    reportPort, httpPort,       publicBase, log,
-        codePage, timeout, signKey, keygen,     maxConnections, threads,    config};
+        help,    catalog, bind,   reportPort,     httpPort, publicBase, log,       codePage,
+        timeout, signKey, keygen, maxConnections, threads,  store,      retention, config};
     parser.addOptions(all);
     const QStringList arguments = WithConfigFile(rawArguments, all, config, strMessage);
     if (!strMessage.isEmpty())
@@ -114,6 +124,9 @@ CommandLine ParseServerOptions(const QStringList& rawArguments) {
     options.nMaxConnections = parser.value(maxConnections).toInt(&bMaxOk);
     bool bThreadsOk = false;
     options.nThreads = parser.value(threads).toInt(&bThreadsOk);
+    options.strStoreUrl = parser.value(store);
+    bool bRetentionOk = false;
+    options.nRetentionDays = parser.value(retention).toInt(&bRetentionOk);
     if (options.strCatalogDir.isEmpty())
         strMessage = u"--catalog DIR is required"_s;
     else if (!nReportPort || !nHttpPort)
@@ -124,6 +137,8 @@ CommandLine ParseServerOptions(const QStringList& rawArguments) {
         strMessage = u"--max-connections must be a whole number, 1 or more"_s;
     else if (!bThreadsOk || options.nThreads < 0 || options.nThreads > 1024)
         strMessage = u"--threads must be a whole number from 0 to 1024"_s;
+    else if (!bRetentionOk || options.nRetentionDays < 2)
+        strMessage = u"--retention-days must be a whole number of days, 2 or more"_s;
     else if (!options.strPublicBase.isEmpty() &&
              !QUrl(options.strPublicBase).scheme().startsWith(u"http"_s))
         strMessage = u"--public-base must be an http or https address"_s;

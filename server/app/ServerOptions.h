@@ -17,6 +17,8 @@ struct ServerOptions {
     QString strSignKeyPath;      // empty: packages are served as they are
     int nMaxConnections = 20000; // open at once on each side; more wait in the listen queue
     int nThreads = 0;            // event loops of each side; 0: one a core
+    QString strStoreUrl;         // empty: the SQLite file beside the catalog; "off": none
+    int nRetentionDays = 400;
 };
 
 struct CommandLine {

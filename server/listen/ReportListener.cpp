@@ -4,27 +4,17 @@
 #include <boost/asio/steady_timer.hpp>
 #include <boost/asio/write.hpp>
 
-#include <thread>
-
 namespace asio = boost::asio;
 using asio::ip::tcp;
 using namespace Qt::StringLiterals;
 
 namespace {
 
-int LoopCount(int nWanted) {
-    return nWanted > 0 ? nWanted : int(std::max(1u, std::thread::hardware_concurrency()));
-}
-
-} // namespace
-
-namespace {
-
 template <typename Settings>
-class Connection : public std::enable_shared_from_this<Connection<Settings>> {
+class ReportSession : public std::enable_shared_from_this<ReportSession<Settings>> {
 public:
-    Connection(tcp::socket socket, std::shared_ptr<void> pOpen,
-               std::shared_ptr<const Settings> pSettings)
+    ReportSession(tcp::socket socket, std::shared_ptr<void> pOpen,
+                  std::shared_ptr<const Settings> pSettings)
         : m_socket(std::move(socket)), m_pOpen(std::move(pOpen)), m_pSettings(std::move(pSettings)),
           m_deadline(m_socket.get_executor()), m_strPeer(PeerText(m_socket)) {}
 
@@ -80,12 +70,12 @@ private:
 
     void Answer() {
         m_ePhase = Phase::Recording;
-        std::weak_ptr<Connection> weak = this->shared_from_this();
+        std::weak_ptr<ReportSession> weak = this->shared_from_this();
         // The reply may come from another thread, after this connection has timed out.
         auto executor = m_socket.get_executor();
         m_pSettings->handler(m_request, m_strPeer, [weak, executor](QByteArray reply) {
             asio::post(executor, [weak, reply = std::move(reply)]() mutable {
-                if (const std::shared_ptr<Connection> self = weak.lock())
+                if (const std::shared_ptr<ReportSession> self = weak.lock())
                     self->Send(std::move(reply));
             });
         });
@@ -139,27 +129,11 @@ private:
 } // namespace
 
 ReportListener::ReportListener(ListenerSettings settings, Handler handler, Refusal refusal)
-    : m_pSettings(std::make_shared<const Settings>(
-          Settings{std::move(settings), std::move(handler), std::move(refusal)})),
-      m_loops(LoopCount(m_pSettings->listener.nLoops)),
-      m_listener(m_pSettings->listener.tcp, m_loops,
-                 [pSettings = m_pSettings](tcp::socket socket, std::shared_ptr<void> pOpen) {
-                     std::make_shared<Connection<Settings>>(std::move(socket), std::move(pOpen),
-                                                            pSettings)
-                         ->Start();
-                 }) {}
-
-ReportListener::~ReportListener() {
-    Stop();
-}
-
-bool ReportListener::Start(QString& strError) {
-    if (!m_listener.Listen(strError))
-        return false;
-    m_loops.Start();
-    return true;
-}
-
-void ReportListener::Stop() {
-    m_loops.Stop();
-}
+    : TcpListener(settings.tcp, settings.nLoops,
+                  [pSettings = std::make_shared<const Settings>(
+                       Settings{settings, std::move(handler), std::move(refusal)})](
+                      tcp::socket socket, std::shared_ptr<void> pOpen) {
+                      std::make_shared<ReportSession<Settings>>(std::move(socket), std::move(pOpen),
+                                                                pSettings)
+                          ->Start();
+                  }) {}

@@ -57,7 +57,8 @@ TEST_F(ProgramJourneyTest, ServerComingUpLaterIsReachedByTheRetry) {
     server.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     server.start(QStringLiteral(JOVRA_SERVER_PROGRAM),
                  {u"--catalog"_s, catalog.Path(), u"--report-port"_s, QString::number(nPort),
-                  u"--http-port"_s, u"0"_s, u"--log"_s, strLog});
+                  u"--http-port"_s, u"0"_s, u"--log"_s, strLog, u"--store"_s,
+                  u"sqlite:"_s + strLog + u".db"_s});
     ASSERT_TRUE(server.waitForStarted(kProgramWaitMs));
     const bool bReported = QTest::qWaitFor(
         [&] { return !RequestLines(strLog, u"startup"_s).isEmpty() && Synced(u"1700000400"_s); },

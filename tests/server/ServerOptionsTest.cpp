@@ -15,7 +15,8 @@ TEST(ServerOptionsTest, ConfigFileGivesOptionsThatTheCommandLineOverrides) {
     QFile file(strConfig);
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
     file.write("[other]\nreport-port=1\n[server]\ncatalog=/srv/catalog\nreport-port=4000\n"
-               "http-port=4001\nlog=-\nmax-connections=50000\nthreads=4\n");
+               "http-port=4001\nlog=-\nmax-connections=50000\nthreads=4\n"
+               "store=postgresql://jovra@db:5432/reports\nretention_days=30\n");
     file.close();
 
     const CommandLine fromFile = ParseServerOptions({u"jovra-server"_s, u"--config"_s, strConfig});
@@ -26,6 +27,8 @@ TEST(ServerOptionsTest, ConfigFileGivesOptionsThatTheCommandLineOverrides) {
     EXPECT_EQ(fromFile.options->strLogPath, u"-"_s);
     EXPECT_EQ(fromFile.options->nMaxConnections, 50000);
     EXPECT_EQ(fromFile.options->nThreads, 4);
+    EXPECT_EQ(fromFile.options->strStoreUrl, u"postgresql://jovra@db:5432/reports"_s);
+    EXPECT_EQ(fromFile.options->nRetentionDays, 30);
 
     const CommandLine overridden = ParseServerOptions(
         {u"jovra-server"_s, u"--report-port"_s, u"5000"_s, u"--config"_s, strConfig});
@@ -50,6 +53,7 @@ TEST(ServerOptionsTest, RefusesWhatCannotBeServedWith) {
         {{u"--config"_s, dir.filePath(u"missing.ini"_s)}, u"no config file"_s},
         {{u"--config"_s, strConfig}, u"--max-connections"_s},
         {{u"--catalog"_s, u"/c"_s, u"--threads"_s, u"-1"_s}, u"--threads"_s},
+        {{u"--catalog"_s, u"/c"_s, u"--retention-days"_s, u"1"_s}, u"--retention-days"_s},
     };
     for (const auto& c : cases) {
         const CommandLine commandLine =
