@@ -48,7 +48,7 @@ function draw(canvas, shape) {
             labels: shape.labels,
             datasets: shape.sets.map(([label, values], i) => ({
                 label, data: values, borderColor: palette[i], backgroundColor: palette[i],
-                tension: 0.2, pointRadius: shape.type === 'line' && values.length > 40 ? 0 : 2,
+                tension: 0, maxBarThickness: 90, pointRadius: shape.type === 'line' && values.length > 40 ? 0 : 2,
             })),
         },
         options: {
