@@ -80,6 +80,8 @@ CDownToolDlg::~CDownToolDlg() {
 QLabel* CDownToolDlg::AddLabel(const QString& strName, const QString& strText, const QRect& rc) {
     auto* pLabel = new QLabel(strText, this);
     pLabel->setObjectName(strName);
+    // The tool's title and the failures come from the server.
+    pLabel->setTextFormat(Qt::PlainText);
     pLabel->setGeometry(rc);
     // Static texts let the pointer through, so the title line drags the window like the band.
     pLabel->setAttribute(Qt::WA_TransparentForMouseEvents);

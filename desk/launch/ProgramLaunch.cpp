@@ -42,7 +42,7 @@ bool LaunchProgram(const CLaunchSettings& launch, const QString& strPath, UserPr
         Tell(pPrompts, pParent, strFailure);
         return false;
     }
-    if (!QFileInfo(strPath).isFile()) {
+    if (!QFileInfo(strPath).isFile() || !IsSafeBatchPath(strPath)) {
         Tell(pPrompts, pParent, strFailure);
         return false;
     }

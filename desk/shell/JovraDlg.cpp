@@ -97,6 +97,8 @@ void CJovraDlg::CreateControls() {
         m_buttons.insert(nId, pButton);
     }
     m_pCaption = new QLabel(QStringLiteral("我的Jovra"), this);
+    // It shows game titles from the catalog.
+    m_pCaption->setTextFormat(Qt::PlainText);
 }
 
 void CJovraDlg::InitDialog() {

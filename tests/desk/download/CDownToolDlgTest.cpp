@@ -247,6 +247,27 @@ TEST_F(DownToolDlgTest, WindowLayoutBeforeTheFirstRefresh) {
     EXPECT_TRUE(WaitFinished(pTask));
 }
 
+// A title from the server that is markup naming a local image: shown as the text it is.
+TEST_F(DownToolDlgTest, TheTitleIsPlainTextAndLoadsNoLocalFile) {
+    QImage red(120, 20, QImage::Format_RGB32);
+    red.fill(Qt::red);
+    const QString strImage = m_dir.filePath(u"red.png"_s);
+    ASSERT_TRUE(red.save(strImage));
+    ASSERT_TRUE(m_server.Start());
+    CGameTool tool = Tool(3, u"/none.zip"_s);
+    tool.m_strTitle = u"<img src=\"%1\">"_s.arg(strImage);
+    QPointer<CDownToolDlg> pDialog = Open(tool);
+    const auto pTask = pDialog->Task();
+    EXPECT_EQ(Text(pDialog, "title"), u"正在下载：   "_s + tool.m_strTitle);
+    const QImage shown = pDialog->findChild<QLabel*>(u"title"_s)->grab().toImage();
+    for (int y = 0; y < shown.height(); ++y)
+        for (int x = 0; x < shown.width(); ++x)
+            ASSERT_NE(shown.pixelColor(x, y), QColor(Qt::red)) << x << "," << y;
+    EXPECT_TRUE(WaitFinished(pTask));
+    pDialog->close();
+    EXPECT_TRUE(WaitGone(pDialog));
+}
+
 TEST_F(DownToolDlgTest, ToolIsDownloadedUnpackedReportedAndStarted) {
     Serve("/tools/7.zip", ToolPackage());
     // Without a package key no signature is asked for.
