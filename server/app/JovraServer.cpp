@@ -95,7 +95,7 @@ bool JovraServer::Start(QString& strError) {
         Stop();
         return false;
     }
-    StartConsole(signKey);
+    const QString strConsoleProblem = StartConsole(signKey);
     QJsonObject listening{{u"listening"_s, m_options.strBindAddress},
                           {u"report_port"_s, ReportPort()},
                           {u"http_port"_s, HttpPort()},
@@ -107,6 +107,8 @@ bool JovraServer::Start(QString& strError) {
         listening.insert(u"console_port"_s, ConsolePort());
     }
     m_log.Write(listening);
+    if (!strConsoleProblem.isEmpty())
+        m_log.Write({{u"console_problem"_s, strConsoleProblem}});
     if (signing) {
         for (const QString& strSigned : signing->signedFiles)
             m_log.Write({{u"signed"_s, strSigned}});
@@ -120,14 +122,12 @@ bool JovraServer::Start(QString& strError) {
     return true;
 }
 
-void JovraServer::StartConsole(const std::optional<MinisignPublicKey>& signKey) {
+QString JovraServer::StartConsole(const std::optional<MinisignPublicKey>& signKey) {
     if (!m_options.console.bEnabled)
-        return;
+        return QString();
     // Its figures and its accounts are in the store.
-    if (!m_storeLocation) {
-        m_log.Write({{u"console_problem"_s, u"the console needs a store; it is off"_s}});
-        return;
-    }
+    if (!m_storeLocation)
+        return u"the console needs a store; it is off"_s;
     OperatorConsoleParts parts;
     parts.settings = m_options.console;
     parts.store = *m_storeLocation;
@@ -137,10 +137,9 @@ void JovraServer::StartConsole(const std::optional<MinisignPublicKey>& signKey) 
     parts.signKey = signKey;
     m_pConsole = std::make_unique<OperatorConsole>(std::move(parts));
     QString strError;
-    if (!m_pConsole->Start(strError)) {
-        m_log.Write({{u"console_problem"_s, strError}});
+    if (!m_pConsole->Start(strError))
         m_pConsole.reset();
-    }
+    return strError;
 }
 
 bool JovraServer::OpenStore(QString& strError) {

@@ -36,7 +36,8 @@ public:
 
 private:
     bool OpenStore(QString& strError);
-    void StartConsole(const std::optional<MinisignPublicKey>& signKey);
+    // What kept the console from starting, empty when it runs or is off.
+    QString StartConsole(const std::optional<MinisignPublicKey>& signKey);
 
     const ServerOptions m_options;
     ReportLog& m_log;

@@ -114,7 +114,7 @@ try:
     driver.find_element(By.NAME, 'user').send_keys(config['user'])
     driver.find_element(By.NAME, 'password').send_keys('not the password')
     driver.find_element(By.CSS_SELECTOR, 'button[type=submit]').click()
-    error = driver.find_elements(By.CSS_SELECTOR, '.error')
+    error = WebDriverWait(driver, 20).until(lambda d: d.find_elements(By.CSS_SELECTOR, '.error'))
     check(error and '用户名或密码不正确' in error[0].text, 'a wrong password is refused')
     driver.save_screenshot(os.path.join(config['shots'], 'console-login-refused.png'))
 
