@@ -543,6 +543,10 @@ TEST_F(DownToolDlgTest, FailuresLeaveTheWindowOpenSayingWhatFailed) {
         EXPECT_TRUE(pDialog->isVisible());
         EXPECT_TRUE(QTest::qWaitFor([&] { return Text(pDialog, "speed") == c.strStatus; }, 5000))
             << Text(pDialog, "speed").toStdString();
+        // Its own figures in the format of the progress, not the window's sample text.
+        // Its own figures in the format of the progress, not the window's sample text: none of
+        // these packages reached a whole KB.
+        EXPECT_EQ(Text(pDialog, "size"), QStringLiteral("文件大小：     0 KB，已下载      0 KB"));
         EXPECT_TRUE(m_owner.m_installed.isEmpty());
         EXPECT_TRUE(m_prompts.MessagePrompts().isEmpty());
         const QString strFolder = QStringLiteral("LocalGameTool/%1").arg(c.tool.m_nId);
