@@ -1,13 +1,13 @@
 #include "tests/support/PostgresCluster.h"
 
+#include "tests/support/LocalPorts.h"
+
 #include <QDir>
 #include <QProcess>
 
 #include <memory>
 
-#include <netinet/in.h>
 #include <pwd.h>
-#include <sys/socket.h>
 #include <unistd.h>
 
 using namespace Qt::StringLiterals;
@@ -19,19 +19,6 @@ const QString kOwner = u"jovra"_s;
 
 bool RunsAsRoot() {
     return ::geteuid() == 0;
-}
-
-// PostgreSQL listens on no TCP port here, but its socket file is named after one.
-int FreePort() {
-    const int nFd = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t nLength = sizeof address;
-    ::bind(nFd, reinterpret_cast<sockaddr*>(&address), sizeof address);
-    ::getsockname(nFd, reinterpret_cast<sockaddr*>(&address), &nLength);
-    ::close(nFd);
-    return ntohs(address.sin_port);
 }
 
 } // namespace
@@ -90,7 +77,8 @@ bool PostgresCluster::Start(bool bDurable, QString& strError) {
         strError = u"initdb failed: "_s + strOutput;
         return false;
     }
-    m_nPort = FreePort();
+    // PostgreSQL listens on no TCP port here, but its socket file is named after one.
+    m_nPort = FreeLocalPort();
     QString strOptions =
         u"-p %1 -k %2 -c listen_addresses='' -c max_connections=50"_s.arg(m_nPort).arg(m_strDir);
     if (!bDurable)
