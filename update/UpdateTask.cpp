@@ -149,15 +149,15 @@ bool StagePackage(const CUpdateContext& context, CClientSwap& swap, const QStrin
                context.m_strProgramDir);
 }
 
-void HookKillForTests(CClientSwap& swap) {
+// A stopped run stops the swap before its next step, to be undone.
+void StopSwapWithRun(CClientSwap& swap, CTaskRun& run) {
     bool bSet = false;
     const int nKillAt = qEnvironmentVariableIntValue(KILL_AT_SWAP_STEP_VARIABLE, &bSet);
-    if (bSet)
-        swap.m_fnStepHook = [nKillAt](int nStep) {
-            if (nStep == nKillAt)
-                std::raise(SIGKILL);
-            return true;
-        };
+    swap.m_fnStepHook = [nKillAt, bSet, &run](int nStep) {
+        if (bSet && nStep == nKillAt)
+            std::raise(SIGKILL);
+        return !run.IsStopped();
+    };
 }
 
 enum class Trial { Confirmed, Failed, Cancelled };
@@ -230,15 +230,19 @@ CTaskResult RunUpdate(const CUpdateContext& context, CTaskRun& run) {
         RemoveClientPackage(swap, strPackage);
         return Fail(run, TEXT_NO_ROOM);
     }
+    // A run stopped before the new version is recorded leaves the old client whole: the staging
+    // is dropped, a swap under way or done is undone.
     const bool bStaged = StagePackage(context, swap, strPackage);
     RemoveClientPackage(swap, strPackage);
-    if (!bStaged) {
+    if (!bStaged || run.IsStopped()) {
         swap.Recover();
-        return Fail(run, TEXT_UPDATE_FAILED);
+        return run.IsStopped() ? CTaskResult::Cancelled() : Fail(run, TEXT_UPDATE_FAILED);
     }
-    HookKillForTests(swap);
-    if (!swap.Swap())
-        return Fail(run, TEXT_UPDATE_FAILED);
+    StopSwapWithRun(swap, run);
+    if (!swap.Swap()) {
+        swap.Recover();
+        return run.IsStopped() ? CTaskResult::Cancelled() : Fail(run, TEXT_UPDATE_FAILED);
+    }
     // A package made on Windows marks no program executable. Without a desktop to start, the swap
     // is undone and update.ini stays for the next try.
     MakeExecutable(strDir + UPDATER_FILE_NAME);
@@ -247,14 +251,16 @@ CTaskResult RunUpdate(const CUpdateContext& context, CTaskRun& run) {
         swap.Undo();
         return Fail(run, TEXT_DESKTOP_UNSTARTABLE);
     }
+    run.SetStatus(TEXT_RESTARTING);
+    if (!run.Pause(context.m_restartPause)) {
+        swap.Undo();
+        return CTaskResult::Cancelled();
+    }
+    // From here on the update finishes: the version recorded, the new desktop started.
     ProfileFile::Edit(UserConfigPath(strDir), [&](ProfileFile& file) {
         file.SetString(USERCFG_SECTION_JOVRAVER, USERCFG_KEY_VERSION, strVersion);
         file.SetString(USERCFG_SECTION_JOVRAVER, USERCFG_KEY_SERTIME, strSerTime);
     });
-    run.SetStatus(TEXT_RESTARTING);
-
-    if (!run.Pause(context.m_restartPause))
-        return CTaskResult::Cancelled();
     // Gone before the new desktop starts, since the desktop ends a running updater at once.
     QFile::remove(UpdateDescriptorPath(strDir));
     StartClient(context, DesktopProgramPath(strDir));

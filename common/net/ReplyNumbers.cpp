@@ -62,7 +62,7 @@ QStringView NumberPrefix(QStringView strText, qsizetype nStart) {
 int ReadAtoi(QStringView strText) {
     const QStringView strRest = strText.sliced(SkipBlanks(strText));
     // Only the sign and digits matter, so characters beyond Latin-1 may turn into anything else.
-    return ParseProfileInt(strRest.toLatin1());
+    return ParseSaturatedInt(strRest.toLatin1());
 }
 
 int ReadNumber(QStringView strText) {
@@ -86,4 +86,14 @@ int ReadNumber(QStringView strText) {
     if (dValue <= double(std::numeric_limits<int>::min()))
         return std::numeric_limits<int>::min();
     return int(dValue);
+}
+
+std::optional<int> ReadPlainId(QStringView strText) {
+    if (strText.isEmpty() || strText.size() > 10 || strText.front() == u'0' ||
+        SkipDigits(strText, 0) != strText.size())
+        return std::nullopt;
+    const qint64 nValue = strText.toLongLong();
+    if (nValue > std::numeric_limits<int>::max())
+        return std::nullopt;
+    return int(nValue);
 }

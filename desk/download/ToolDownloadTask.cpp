@@ -2,7 +2,6 @@
 
 #include "common/net/DownloadPart.h"
 #include "common/platform/CodePage.h"
-#include "common/platform/UiThread.h"
 #include "common/sign/MinisignKeys.h"
 #include "common/sign/PackageStatement.h"
 #include "common/sign/SignatureCheck.h"
@@ -128,22 +127,17 @@ CTaskResult InstallPackage(const CGameTool& tool, const CToolDownloadSetup& setu
     QString strToolFolder = ToolFolderPath(setup.m_strAppDir, tool.m_nId);
     strToolFolder.chop(1);
     const QString strCodePage = setup.m_strCodePage;
-    const CTaskResult installed = InstallToolPackage(
+    return InstallToolPackage(
         strPackage, strToolFolder,
-        [strCodePage](const QByteArray& name) { return FromCodePage(name, strCodePage); }, run);
-    if (!installed.Ok())
-        return installed;
-
-    const QString strProgram = ToolProgramPath(strToolFolder, tool.m_strExeName);
-    if (!strProgram.isEmpty())
-        MakeOwnerExecutable(strToolFolder, strProgram);
-    run.Send(
-        [tool](CTask& task) { emit static_cast<CToolDownloadTask&>(task).ToolInstalled(tool); });
-    RunOnUiThread([&] {
-        LaunchProgram(setup.m_launch, strProgram, setup.m_pPrompts, setup.m_pWindow.data(),
-                      TEXT_CANNOT_RUN);
-    });
-    return {};
+        [strCodePage](const QByteArray& name) { return FromCodePage(name, strCodePage); }, run,
+        [&](CTask& task) {
+            const QString strProgram = ToolProgramPath(strToolFolder, tool.m_strExeName);
+            if (!strProgram.isEmpty())
+                MakeOwnerExecutable(strToolFolder, strProgram);
+            emit static_cast<CToolDownloadTask&>(task).ToolInstalled(tool);
+            LaunchProgram(setup.m_launch, strProgram, setup.m_pPrompts, setup.m_pWindow.data(),
+                          TEXT_CANNOT_RUN);
+        });
 }
 
 } // namespace

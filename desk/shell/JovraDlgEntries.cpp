@@ -33,10 +33,8 @@ void CJovraDlg::ConnectView(CShowView* pView) {
             [this, nKind](const CGameTool& entry) { RunEntry(entry, nKind); });
     connect(pView, &CShowView::DeleteRequested, this,
             [this, nKind](int nId) { DeleteEntry(nKind, nId); });
-    connect(pView, &CShowView::ProgramPathChosen, this,
-            [this, nKind](const CGameTool& entry, const QString& strPath) {
-                OnProgramPathChosen(nKind, entry, strPath);
-            });
+    connect(pView, &CShowView::ProgramPathRequested, this,
+            [this, nKind](const CGameTool& entry) { AskProgramPathOf(nKind, entry); });
     connect(pView, &CShowView::FeedbackRequested, this, &CJovraDlg::OnFeedback);
     connect(pView, &CShowView::GameOpened, this, &CJovraDlg::OnGameOpened);
     connect(pView, &CShowView::CaptionRequested, this, &CJovraDlg::OnCaption);
@@ -48,7 +46,6 @@ void CJovraDlg::ConnectView(CShowView* pView) {
 void CJovraDlg::RunEntry(CGameTool entry, int nViewKind) {
     // entry is a copy: the handlers below may give the tile a new record or retire it.
     m_reportThreads.ToolRunReportThread({entry.m_nId, entry.m_nGameId, entry.m_nType});
-    const bool bAutomin = ReadUserFlag(m_strAppDir, USERCFG_KEY_AUTOMIN, AUTOMIN_READ_SIZE);
     bool bMinimise = false;
     switch (RunKindOf(entry)) {
     case EntryRunKind::SmallPopup:
@@ -60,15 +57,21 @@ void CJovraDlg::RunEntry(CGameTool entry, int nViewKind) {
         OpenWebEntry(entry.m_strUrl);
         break;
     case EntryRunKind::LaunchGame:
-        if (!LaunchGame(entry, nViewKind))
-            return;
-        bMinimise = true;
-        break;
+        // A Windows game may start only once Wine has prepared its prefix.
+        LaunchGame(entry, nViewKind, [this, pThis = QPointer<CJovraDlg>(this), entry] {
+            if (pThis)
+                FinishRun(entry, true);
+        });
+        return;
     case EntryRunKind::ToolProgram:
         bMinimise = RunTool(entry);
         break;
     }
-    if (bMinimise && bAutomin)
+    FinishRun(entry, bMinimise);
+}
+
+void CJovraDlg::FinishRun(const CGameTool& entry, bool bMinimise) {
+    if (bMinimise && ReadUserFlag(m_strAppDir, USERCFG_KEY_AUTOMIN, AUTOMIN_READ_SIZE))
         showMinimized();
     const CGameToolList* pOpenEntries =
         m_pNetView && m_pNetView->m_pOpenEntries ? m_pNetView->m_pOpenEntries.get() : nullptr;
@@ -88,20 +91,24 @@ bool CJovraDlg::OpenEntryPopup(const CGameTool& entry) {
     return true;
 }
 
-bool CJovraDlg::LaunchGame(const CGameTool& entry, int nViewKind) {
+void CJovraDlg::LaunchGame(const CGameTool& entry, int nViewKind,
+                           const std::function<void()>& fnStarted) {
     QString strPath = m_entries.ProgramPath(entry);
     if (!strPath.isEmpty()) {
+        // A program path set before counts as started, whether or not the program runs.
         StartEntryProgram(strPath, QString());
-        return true;
+        fnStarted();
+        return;
     }
-    const QString strChosen = AskProgramPath(this, m_pPrompts);
-    if (strChosen.isEmpty())
-        return false;
-    OnProgramPathChosen(nViewKind, entry, strChosen);
+    if (!AskProgramPathOf(nViewKind, entry))
+        return;
     strPath = m_entries.ProgramPath(entry);
     if (strPath.isEmpty())
-        return false;
-    return StartEntryProgram(strPath, CANNOT_RUN_TEXT);
+        return;
+    StartEntryProgram(strPath, CANNOT_RUN_TEXT, [fnStarted](bool bStarted) {
+        if (bStarted)
+            fnStarted();
+    });
 }
 
 bool CJovraDlg::RunTool(const CGameTool& tool) {
@@ -120,9 +127,10 @@ bool CJovraDlg::RunTool(const CGameTool& tool) {
     return true;
 }
 
-bool CJovraDlg::StartEntryProgram(const QString& strPath, const QString& strFailure) {
+bool CJovraDlg::StartEntryProgram(const QString& strPath, const QString& strFailure,
+                                  const std::function<void(bool)>& fnDone) {
     return LaunchProgram({m_strAppDir, m_settings.m_strWineProgram}, strPath, m_pPrompts, this,
-                         strFailure);
+                         strFailure, fnDone);
 }
 
 void CJovraDlg::OnToolInstalled(const CGameTool& tool) {
@@ -145,9 +153,15 @@ void CJovraDlg::DeleteEntry(int nViewKind, int nId) {
     }
 }
 
-void CJovraDlg::OnProgramPathChosen(int nViewKind, const CGameTool& entry, const QString& strPath) {
+bool CJovraDlg::AskProgramPathOf(int nViewKind, const CGameTool& entry) {
+    // Taken before the dialog: a synchronisation landing while it is open rebuilds the views.
+    const int nOpenGameId = m_pNetView ? m_pNetView->m_nOpenGameId : 0;
+    const QString strPath = AskProgramPath(this, m_pPrompts);
+    if (strPath.isEmpty())
+        return false;
     m_entries.SetProgramPath(entry, strPath);
     // The chosen program gives the game's entry its icon in the online view only.
     if (nViewKind == VIEW_NET_GAMES)
-        m_entries.TakeGameIcon(m_pNetView->m_nOpenGameId, entry.m_nId);
+        m_entries.TakeGameIcon(nOpenGameId, entry.m_nId);
+    return true;
 }

@@ -10,6 +10,18 @@
 
 using namespace Qt::StringLiterals;
 
+namespace {
+
+TcpSettings TcpSettingsOf(const ServerOptions& options, quint16 nPort) {
+    TcpSettings tcp;
+    tcp.strBindAddress = options.strBindAddress;
+    tcp.nPort = nPort;
+    tcp.nMaxConnections = options.nMaxConnections;
+    return tcp;
+}
+
+} // namespace
+
 JovraServer::JovraServer(ServerOptions options, ReportLog& log)
     : m_options(std::move(options)), m_log(log), m_limitedLog(log),
       m_pSink(std::make_unique<LogSink>(log)) {}
@@ -35,9 +47,12 @@ bool JovraServer::Start(QString& strError) {
             return false;
         signing = SignCatalogPackages(*m_pCatalog->Current(), m_options.strCatalogDir, *key);
     }
-    m_pWeb = std::make_unique<WebSite>(
-        WebSettings{m_options.strCatalogDir, m_options.strBindAddress, m_options.nHttpPort},
-        *m_pCatalog, m_log);
+    WebSettings web;
+    web.strCatalogDir = m_options.strCatalogDir;
+    web.http.tcp = TcpSettingsOf(m_options, m_options.nHttpPort);
+    web.http.nLoops = m_options.nThreads;
+    web.http.nClientTimeoutMs = m_options.nClientTimeoutSeconds * 1000;
+    m_pWeb = std::make_unique<WebSite>(web, *m_pCatalog, m_log, m_limitedLog);
     if (!m_pWeb->Start(strError))
         return false;
     m_strBase = m_options.strPublicBase;
@@ -54,9 +69,7 @@ bool JovraServer::Start(QString& strError) {
     m_pService = std::make_unique<ReportService>(ServiceSettings{m_strBase, m_options.strCodePage},
                                                  *m_pCatalog, *m_pSink);
     ListenerSettings listener;
-    listener.tcp.strBindAddress = m_options.strBindAddress;
-    listener.tcp.nPort = m_options.nReportPort;
-    listener.tcp.nMaxConnections = m_options.nMaxConnections;
+    listener.tcp = TcpSettingsOf(m_options, m_options.nReportPort);
     listener.nLoops = m_options.nThreads;
     listener.nClientTimeoutMs = m_options.nClientTimeoutSeconds * 1000;
     const auto refusal = [this](const QString& strPeer, const QString& strReason,

@@ -7,7 +7,9 @@
 namespace asio = boost::asio;
 
 EventLoops::EventLoops(int nLoops) {
-    for (int i = 0; i < std::max(1, nLoops); ++i)
+    if (nLoops <= 0)
+        nLoops = int(std::max(1u, std::thread::hardware_concurrency()));
+    for (int i = 0; i < nLoops; ++i)
         m_loops.push_back(std::make_unique<asio::io_context>(1));
 }
 

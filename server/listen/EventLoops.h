@@ -10,7 +10,7 @@
 // on one loop, so its handlers never run at the same time.
 class EventLoops {
 public:
-    explicit EventLoops(int nLoops);
+    explicit EventLoops(int nLoops); // 0: one a core
     ~EventLoops() { Stop(); }
     EventLoops(const EventLoops&) = delete;
     EventLoops& operator=(const EventLoops&) = delete;

@@ -1,10 +1,10 @@
 #include "server/listen/ReportListener.h"
 
+#include "server/listen/ReportFrame.h"
+
 #include <boost/asio/post.hpp>
 #include <boost/asio/steady_timer.hpp>
 #include <boost/asio/write.hpp>
-
-#include <thread>
 
 namespace asio = boost::asio;
 using asio::ip::tcp;
@@ -12,19 +12,11 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-int LoopCount(int nWanted) {
-    return nWanted > 0 ? nWanted : int(std::max(1u, std::thread::hardware_concurrency()));
-}
-
-} // namespace
-
-namespace {
-
 template <typename Settings>
-class Connection : public std::enable_shared_from_this<Connection<Settings>> {
+class ReportSession : public std::enable_shared_from_this<ReportSession<Settings>> {
 public:
-    Connection(tcp::socket socket, std::shared_ptr<void> pOpen,
-               std::shared_ptr<const Settings> pSettings)
+    ReportSession(tcp::socket socket, std::shared_ptr<void> pOpen,
+                  std::shared_ptr<const Settings> pSettings)
         : m_socket(std::move(socket)), m_pOpen(std::move(pOpen)), m_pSettings(std::move(pSettings)),
           m_deadline(m_socket.get_executor()), m_strPeer(PeerText(m_socket)) {}
 
@@ -65,12 +57,11 @@ private:
             return;
         }
         m_request.append(m_buffer.data(), qsizetype(nRead));
-        const qsizetype nLimit = m_pSettings->listener.nMaxRequestBytes;
-        const qsizetype nEnd = m_request.indexOf(QByteArrayView("\0\0", 2));
-        if (nEnd >= 0 && nEnd + 2 <= nLimit) {
-            m_request.truncate(nEnd + 2);
+        const qsizetype nEnd = ReportRequestEnd(m_request, m_pSettings->listener.nMaxRequestBytes);
+        if (nEnd > 0) {
+            m_request.truncate(nEnd);
             Answer();
-        } else if (m_request.size() > nLimit) {
+        } else if (nEnd < 0) {
             Refuse(u"request too large"_s);
             Close();
         } else {
@@ -80,12 +71,12 @@ private:
 
     void Answer() {
         m_ePhase = Phase::Recording;
-        std::weak_ptr<Connection> weak = this->shared_from_this();
+        std::weak_ptr<ReportSession> weak = this->shared_from_this();
         // The reply may come from another thread, after this connection has timed out.
         auto executor = m_socket.get_executor();
         m_pSettings->handler(m_request, m_strPeer, [weak, executor](QByteArray reply) {
             asio::post(executor, [weak, reply = std::move(reply)]() mutable {
-                if (const std::shared_ptr<Connection> self = weak.lock())
+                if (const std::shared_ptr<ReportSession> self = weak.lock())
                     self->Send(std::move(reply));
             });
         });
@@ -139,27 +130,11 @@ private:
 } // namespace
 
 ReportListener::ReportListener(ListenerSettings settings, Handler handler, Refusal refusal)
-    : m_pSettings(std::make_shared<const Settings>(
-          Settings{std::move(settings), std::move(handler), std::move(refusal)})),
-      m_loops(LoopCount(m_pSettings->listener.nLoops)),
-      m_listener(m_pSettings->listener.tcp, m_loops,
-                 [pSettings = m_pSettings](tcp::socket socket, std::shared_ptr<void> pOpen) {
-                     std::make_shared<Connection<Settings>>(std::move(socket), std::move(pOpen),
-                                                            pSettings)
-                         ->Start();
-                 }) {}
-
-ReportListener::~ReportListener() {
-    Stop();
-}
-
-bool ReportListener::Start(QString& strError) {
-    if (!m_listener.Listen(strError))
-        return false;
-    m_loops.Start();
-    return true;
-}
-
-void ReportListener::Stop() {
-    m_loops.Stop();
-}
+    : TcpListener(settings.tcp, settings.nLoops,
+                  [pSettings = std::make_shared<const Settings>(
+                       Settings{settings, std::move(handler), std::move(refusal)})](
+                      tcp::socket socket, std::shared_ptr<void> pOpen) {
+                      std::make_shared<ReportSession<Settings>>(std::move(socket), std::move(pOpen),
+                                                                pSettings)
+                          ->Start();
+                  }) {}

@@ -1,6 +1,5 @@
 #pragma once
 
-#include "server/listen/EventLoops.h"
 #include "server/listen/TcpListener.h"
 
 #include <QByteArray>
@@ -19,7 +18,7 @@ struct ListenerSettings {
 // The report side's TCP server on event loops, one request per connection. A request is read up
 // to its two zero bytes within the time-out; the handler's reply, which may come later from any
 // thread, is sent within the time-out again and the connection closed.
-class ReportListener {
+class ReportListener : public TcpListener {
 public:
     // Sends the reply; empty closes the connection without one.
     using Reply = std::function<void(QByteArray reply)>;
@@ -29,15 +28,6 @@ public:
         std::function<void(const QString& strPeer, const QString& strReason, qsizetype nBytes)>;
 
     ReportListener(ListenerSettings settings, Handler handler, Refusal refusal);
-    ~ReportListener();
-    ReportListener(const ReportListener&) = delete;
-    ReportListener& operator=(const ReportListener&) = delete;
-
-    // Binds and starts serving; false with strError set when the address cannot be bound.
-    bool Start(QString& strError);
-    quint16 Port() const { return m_listener.Port(); }
-    // Ends every connection and waits for the loops' threads.
-    void Stop();
 
 private:
     struct Settings {
@@ -45,8 +35,4 @@ private:
         Handler handler;
         Refusal refusal;
     };
-
-    const std::shared_ptr<const Settings> m_pSettings;
-    EventLoops m_loops;
-    TcpListener m_listener;
 };

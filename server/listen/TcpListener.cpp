@@ -1,7 +1,5 @@
 #include "server/listen/TcpListener.h"
 
-#include "server/listen/EventLoops.h"
-
 #include <boost/asio/post.hpp>
 #include <boost/asio/steady_timer.hpp>
 
@@ -69,10 +67,19 @@ struct TcpListener::State : std::enable_shared_from_this<State> {
     std::atomic<bool> bPaused{false};
 };
 
-TcpListener::TcpListener(TcpSettings settings, EventLoops& loops, Open open)
-    : m_pState(std::make_shared<State>(std::move(settings), loops, std::move(open))) {}
+TcpListener::TcpListener(TcpSettings settings, int nLoops, Open open)
+    : m_loops(nLoops),
+      m_pState(std::make_shared<State>(std::move(settings), m_loops, std::move(open))) {}
 
-bool TcpListener::Listen(QString& strError) {
+TcpListener::~TcpListener() {
+    Stop();
+}
+
+void TcpListener::Stop() {
+    m_loops.Stop();
+}
+
+bool TcpListener::Start(QString& strError) {
     const TcpSettings& settings = m_pState->settings;
     boost::system::error_code error;
     const asio::ip::address_v4 address =
@@ -100,6 +107,7 @@ bool TcpListener::Listen(QString& strError) {
         return false;
     }
     asio::post(acceptor.get_executor(), [state = m_pState] { state->Accept(); });
+    m_loops.Start();
     return true;
 }
 

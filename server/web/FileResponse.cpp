@@ -4,19 +4,15 @@
 #include "server/web/ByteRange.h"
 
 #include <QDateTime>
-#include <QFile>
 #include <QFileInfo>
 #include <QLocale>
 
-#include <httplib.h>
-
-#include <memory>
+#include <fcntl.h>
+#include <sys/stat.h>
 
 using namespace Qt::StringLiterals;
 
 namespace {
-
-constexpr qint64 kBlockBytes = 256 << 10;
 
 struct Validators {
     std::string etag;
@@ -33,90 +29,64 @@ Validators ValidatorsOf(const QFileInfo& info) {
 }
 
 // A range applies only to the version of the file that If-Range names.
-bool RangeApplies(const httplib::Request& request, const Validators& validators) {
-    if (!request.has_header("If-Range"))
-        return true;
-    const std::string value = request.get_header_value("If-Range");
-    return value == validators.etag || value == validators.lastModified;
+bool RangeApplies(const HttpRequest& request, const Validators& validators) {
+    const std::string* pIfRange = request.Header("If-Range");
+    return !pIfRange || *pIfRange == validators.etag || *pIfRange == validators.lastModified;
 }
 
-// What the content provider reads from and counts, alive until the response is gone.
-struct Delivery {
-    QFile file;
-    qint64 nFirst = 0;
-    qint64 nSent = 0;
-    QByteArray buffer;
-};
+QString PeerAddress(const QString& strPeer) {
+    return strPeer.left(strPeer.lastIndexOf(u':'));
+}
 
 } // namespace
 
-QJsonObject FileRequestEntry(const httplib::Request& request, const QString& strName) {
-    QJsonObject entry{{u"request"_s, u"file"_s},
-                      {u"peer"_s, QString::fromStdString(request.remote_addr)},
-                      {u"path"_s, strName}};
-    if (request.has_header("Range"))
-        entry.insert(u"range"_s, QString::fromStdString(request.get_header_value("Range")));
+QJsonObject FileRequestEntry(const HttpRequest& request, const QString& strName) {
+    QJsonObject entry{
+        {u"request"_s, u"file"_s}, {u"peer"_s, PeerAddress(request.strPeer)}, {u"path"_s, strName}};
+    if (const std::string* pRange = request.Header("Range"))
+        entry.insert(u"range"_s, QString::fromStdString(*pRange));
     return entry;
 }
 
-bool SendFile(const QString& strPath, const std::string& contentType,
-              const httplib::Request& request, httplib::Response& response, QJsonObject entry,
-              ReportLog& log) {
-    auto pDelivery = std::make_shared<Delivery>();
-    pDelivery->file.setFileName(strPath);
-    if (!pDelivery->file.open(QIODevice::ReadOnly))
-        return false;
-    const qint64 nSize = pDelivery->file.size();
+std::optional<HttpReply> FileReply(const QString& strPath, const std::string& contentType,
+                                   const HttpRequest& request, QJsonObject entry, ReportLog& log) {
+    auto pFile = std::make_shared<UniqueFd>(
+        ::open(QFile::encodeName(strPath).constData(), O_RDONLY | O_CLOEXEC));
+    struct stat status {};
+    if (!pFile->IsValid() || fstat(pFile->Get(), &status) != 0 || !S_ISREG(status.st_mode))
+        return std::nullopt;
+    const qint64 nSize = status.st_size;
     const Validators validators = ValidatorsOf(QFileInfo(strPath));
-    response.set_header("ETag", validators.etag);
-    response.set_header("Last-Modified", validators.lastModified);
-    response.set_header("Accept-Ranges", "bytes");
+    HttpReply reply;
+    reply.headers = {{"ETag", validators.etag},
+                     {"Last-Modified", validators.lastModified},
+                     {"Accept-Ranges", "bytes"}};
 
     ByteRange range;
-    if (request.has_header("Range") && RangeApplies(request, validators))
-        range = ParseByteRange(request.get_header_value("Range"), nSize);
+    const std::string* pRange = request.Header("Range");
+    if (pRange && RangeApplies(request, validators))
+        range = ParseByteRange(*pRange, nSize);
     if (range.eKind == ByteRange::Kind::Unsatisfiable) {
-        response.status = 416;
-        response.set_header("Content-Range", "bytes */" + std::to_string(nSize));
-        entry.insert(u"status"_s, 416);
-        entry.insert(u"bytes"_s, 0);
-        log.Write(entry);
-        return true;
-    }
-    if (range.eKind == ByteRange::Kind::Part) {
-        response.status = 206;
-        response.set_header("Content-Range", "bytes " + std::to_string(range.nFirst) + '-' +
-                                                 std::to_string(range.nLast) + '/' +
-                                                 std::to_string(nSize));
+        reply.nStatus = 416;
+        reply.headers.emplace_back("Content-Range", "bytes */" + std::to_string(nSize));
+    } else if (range.eKind == ByteRange::Kind::Part) {
+        reply.nStatus = 206;
+        reply.headers.emplace_back("Content-Range", "bytes " + std::to_string(range.nFirst) + '-' +
+                                                        std::to_string(range.nLast) + '/' +
+                                                        std::to_string(nSize));
     } else {
-        response.status = 200;
         range.nLast = nSize - 1;
     }
-    entry.insert(u"status"_s, response.status);
-    const qint64 nLength = range.nLast - range.nFirst + 1;
-    if (nLength == 0) {
-        response.set_content(std::string(), contentType);
-        entry.insert(u"bytes"_s, 0);
-        log.Write(entry);
-        return true;
+    if (reply.nStatus != 416) {
+        reply.headers.emplace_back("Content-Type", contentType);
+        reply.pFile = std::move(pFile);
+        reply.nFileOffset = range.nFirst;
+        reply.nFileLength = range.nLast - range.nFirst + 1;
     }
-    pDelivery->nFirst = range.nFirst;
-    response.set_content_provider(
-        size_t(nLength), contentType,
-        [pDelivery](size_t nOffset, size_t nWanted, httplib::DataSink& sink) {
-            Delivery& delivery = *pDelivery;
-            delivery.buffer.resize(qMin(qint64(nWanted), kBlockBytes));
-            if (!delivery.file.seek(delivery.nFirst + qint64(nOffset)))
-                return false;
-            const qint64 nRead = delivery.file.read(delivery.buffer.data(), delivery.buffer.size());
-            if (nRead <= 0 || !sink.write(delivery.buffer.constData(), size_t(nRead)))
-                return false;
-            delivery.nSent += nRead;
-            return true;
-        },
-        [pDelivery, entry, &log](bool) mutable {
-            entry.insert(u"bytes"_s, pDelivery->nSent);
-            log.Write(entry);
-        });
-    return true;
+    entry.insert(u"status"_s, reply.nStatus);
+    reply.sent = [entry, &log](qint64 nBytes) mutable {
+        entry.insert(u"bytes"_s, nBytes);
+        log.Write(entry);
+    };
+    return reply;
 }

@@ -281,6 +281,34 @@ TEST_F(UpdateTaskTest, ThePackageOfAWindowsArchiverLeavesEveryProgramExecutable)
     }
 }
 
+// The window closed while the package is unpacked or swapped in, or once it is: the old client
+// stays whole, with its version, and nothing starts.
+TEST_F(UpdateTaskTest, ACancelBeforeTheVersionIsRecordedLeavesTheOldClientWhole) {
+    const struct {
+        const char* pszName;
+        QString strCancelAt;
+    } cases[] = {
+        {"while unpacking or swapping", TEXT_DOWNLOADED},
+        {"after the swap, before the restart", TEXT_RESTARTING},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.pszName);
+        UpdateScene scene;
+        scene.SetClientAdd(FileUrl(PACKAGE_NAME));
+        QObject::connect(&scene.Task(), &CUpdateTask::StatusChanged, &scene.receiver,
+                         [&](const QString& strText) {
+                             if (strText == c.strCancelAt)
+                                 scene.Task().Cancel();
+                         });
+        scene.RunUpdate();
+        EXPECT_EQ(scene.statuses.last(), c.strCancelAt);
+        scene.ExpectInstallationUnchanged();
+        EXPECT_EQ(scene.folder.Read(u"readme.txt"_s), "1.0");
+        EXPECT_FALSE(scene.folder.Exists(u"data/notes.txt"_s));
+        EXPECT_FALSE(scene.folder.Exists(u".jovra-update"_s));
+    }
+}
+
 TEST_F(UpdateTaskTest, ADesktopThatCannotBeStartedKeepsTheOldVersionAndUpdateIni) {
     m_server.Catalog().Write(u"files/packages/nodesk.zip"_s, ClientPackageBytes(false));
     m_server.Catalog().Write(u"files/packages/deskfolder.zip"_s, [] {

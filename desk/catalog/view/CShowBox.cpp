@@ -2,7 +2,6 @@
 
 #include "common/platform/ShellOpen.h"
 #include "desk/catalog/ProgramPath.h"
-#include "desk/catalog/view/ProgramPathPrompt.h"
 #include "desk/catalog/view/TileMenu.h"
 #include "desk/catalog/view/TileShape.h"
 #include "desk/skin/PngButton.h"
@@ -12,6 +11,7 @@
 #include <QContextMenuEvent>
 #include <QMenu>
 #include <QPainter>
+#include <QTextDocument>
 
 namespace {
 
@@ -29,8 +29,12 @@ constexpr int TOOLTIP_MAX_WIDTH = 150;
 
 // Tooltips have no maximum width of their own: a longer text is wrapped at that width.
 QString ToolTipText(const QString& strInfo, const QFontMetrics& metrics) {
-    if (strInfo.isEmpty() || metrics.horizontalAdvance(strInfo) <= TOOLTIP_MAX_WIDTH)
+    if (strInfo.isEmpty())
         return strInfo;
+    // A tooltip takes any text that looks like markup as rich text; the INFO comes from the
+    // server.
+    if (metrics.horizontalAdvance(strInfo) <= TOOLTIP_MAX_WIDTH)
+        return Qt::convertFromPlainText(strInfo, Qt::WhiteSpaceNoWrap);
     return QStringLiteral("<table width=\"%1\"><tr><td>%2</td></tr></table>")
         .arg(TOOLTIP_MAX_WIDTH)
         .arg(strInfo.toHtmlEscaped());
@@ -74,6 +78,7 @@ bool CShowBox::event(QEvent* pEvent) {
 }
 
 void CShowBox::OnCommand(int nId) {
+    const CHandlerDepth::CScope scope(m_handlers);
     switch (nId) {
     case TILE_CMD_RUN:
         if (m_bRunnable)
@@ -90,7 +95,7 @@ void CShowBox::OnCommand(int nId) {
         ShowEntryIntro();
         break;
     case TILE_CMD_SET_PROGRAM:
-        SetProgramPath();
+        emit ProgramPathRequested(m_tool);
         break;
     case TILE_CMD_FEEDBACK:
         emit FeedbackRequested(FeedbackSubject());
@@ -100,12 +105,10 @@ void CShowBox::OnCommand(int nId) {
     }
 }
 
-bool CShowBox::SetProgramPath() {
-    const QString strPath = AskProgramPath(this, m_context.m_pPrompts);
-    if (strPath.isEmpty())
-        return false;
-    emit ProgramPathChosen(m_tool, strPath);
-    return true;
+void CShowBox::Retire() {
+    if (m_pMenu)
+        m_pMenu->close();
+    m_handlers.Retire();
 }
 
 void CShowBox::OpenEntryFolder() {
@@ -178,6 +181,7 @@ void CShowBox::leaveEvent(QEvent* pEvent) {
 }
 
 void CShowBox::mouseDoubleClickEvent(QMouseEvent* pEvent) {
+    const CHandlerDepth::CScope scope(m_handlers);
     emit Selected(m_nId);
     if (m_bRunnable)
         emit RunRequested(m_tool);
@@ -190,9 +194,12 @@ void CShowBox::contextMenuEvent(QContextMenuEvent* pEvent) {
     const QList<CTileMenuItem> items = TileMenuItems(m_bRunnable, m_nId, m_tool.m_nType);
     if (items.isEmpty())
         return;
+    const CHandlerDepth::CScope scope(m_handlers);
     QMenu menu(this);
+    m_pMenu = &menu;
     for (const CTileMenuItem& item : items)
         menu.addAction(item.m_strText)->setData(item.m_nCommand);
-    if (const QAction* pChosen = menu.exec(pEvent->globalPos()))
+    const QAction* pChosen = menu.exec(pEvent->globalPos());
+    if (pChosen && !m_handlers.IsRetired())
         OnCommand(pChosen->data().toInt());
 }

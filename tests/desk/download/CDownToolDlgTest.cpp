@@ -16,7 +16,9 @@
 #include "tests/support/ServerLogs.h"
 #include "tests/support/ZipFixture.h"
 
+#include <QCloseEvent>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QLabel>
 #include <QMap>
@@ -33,6 +35,7 @@
 #include <condition_variable>
 #include <mutex>
 #include <optional>
+#include <thread>
 
 using namespace Qt::StringLiterals;
 
@@ -242,6 +245,27 @@ TEST_F(DownToolDlgTest, WindowLayoutBeforeTheFirstRefresh) {
     ASSERT_FALSE(pDialog.isNull());
     EXPECT_TRUE(pDialog->isVisible());
     EXPECT_TRUE(WaitFinished(pTask));
+}
+
+// A title from the server that is markup naming a local image: shown as the text it is.
+TEST_F(DownToolDlgTest, TheTitleIsPlainTextAndLoadsNoLocalFile) {
+    QImage red(120, 20, QImage::Format_RGB32);
+    red.fill(Qt::red);
+    const QString strImage = m_dir.filePath(u"red.png"_s);
+    ASSERT_TRUE(red.save(strImage));
+    ASSERT_TRUE(m_server.Start());
+    CGameTool tool = Tool(3, u"/none.zip"_s);
+    tool.m_strTitle = u"<img src=\"%1\">"_s.arg(strImage);
+    QPointer<CDownToolDlg> pDialog = Open(tool);
+    const auto pTask = pDialog->Task();
+    EXPECT_EQ(Text(pDialog, "title"), u"正在下载：   "_s + tool.m_strTitle);
+    const QImage shown = pDialog->findChild<QLabel*>(u"title"_s)->grab().toImage();
+    for (int y = 0; y < shown.height(); ++y)
+        for (int x = 0; x < shown.width(); ++x)
+            ASSERT_NE(shown.pixelColor(x, y), QColor(Qt::red)) << x << "," << y;
+    EXPECT_TRUE(WaitFinished(pTask));
+    pDialog->close();
+    EXPECT_TRUE(WaitGone(pDialog));
 }
 
 TEST_F(DownToolDlgTest, ToolIsDownloadedUnpackedReportedAndStarted) {
@@ -519,6 +543,10 @@ TEST_F(DownToolDlgTest, FailuresLeaveTheWindowOpenSayingWhatFailed) {
         EXPECT_TRUE(pDialog->isVisible());
         EXPECT_TRUE(QTest::qWaitFor([&] { return Text(pDialog, "speed") == c.strStatus; }, 5000))
             << Text(pDialog, "speed").toStdString();
+        // Its own figures in the format of the progress, not the window's sample text.
+        // Its own figures in the format of the progress, not the window's sample text: none of
+        // these packages reached a whole KB.
+        EXPECT_EQ(Text(pDialog, "size"), QStringLiteral("文件大小：     0 KB，已下载      0 KB"));
         EXPECT_TRUE(m_owner.m_installed.isEmpty());
         EXPECT_TRUE(m_prompts.MessagePrompts().isEmpty());
         const QString strFolder = QStringLiteral("LocalGameTool/%1").arg(c.tool.m_nId);
@@ -549,6 +577,123 @@ TEST_F(DownToolDlgTest, CancelKeepsThePartialPackageAndUnpacksNothing) {
     EXPECT_FALSE(QFileInfo::exists(AppPath(QStringLiteral("ToolDownload/9.zip"))));
     EXPECT_FALSE(QFileInfo::exists(AppPath(QStringLiteral("LocalGameTool/9"))));
     EXPECT_TRUE(m_owner.m_installed.isEmpty());
+}
+
+// The window manager's close request (Alt+F4, the title bar's close box) is the close button's.
+TEST_F(DownToolDlgTest, AWindowManagerCloseRequestClosesTheWindowAndCancels) {
+    ServeStalled(m_server, "/slow/9.zip", 65536, 4096);
+    ASSERT_TRUE(m_server.Start());
+
+    QPointer<CDownToolDlg> pDialog = Open(Tool(9, QStringLiteral("/slow/9.zip")));
+    const auto pTask = pDialog->Task();
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return Text(pDialog, "size").endsWith(QStringLiteral("已下载      4 KB")); }, 30000));
+    QCloseEvent request;
+    QCoreApplication::sendEvent(pDialog->windowHandle(), &request);
+
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(pDialog.isNull());
+    ASSERT_TRUE(WaitFinished(pTask));
+    EXPECT_TRUE(pTask->IsCancelled());
+    EXPECT_FALSE(QFileInfo::exists(AppPath(QStringLiteral("LocalGameTool/9"))));
+}
+
+// Many small blocks, a few milliseconds apart, then the transfer stalls: the figures change once a
+// tick at most, and the tick after the last block shows where it stopped.
+TEST_F(DownToolDlgTest, FiguresFollowTheDownloadOnATimerWithTheNewestFigures) {
+    constexpr size_t BLOCK = 1024;
+    constexpr size_t BLOCKS = 40;
+    m_server.Routes().Get("/paced/11.zip", [this](const httplib::Request&,
+                                                  httplib::Response& response) {
+        response.set_content_provider(
+            64 * BLOCK, "application/zip", [this](size_t nOffset, size_t, httplib::DataSink& sink) {
+                if (nOffset >= BLOCKS * BLOCK) {
+                    m_server.WaitForShutdown();
+                    return false;
+                }
+                std::this_thread::sleep_for(std::chrono::milliseconds(10));
+                return sink.write(std::string(BLOCK, 'p').data(), BLOCK);
+            });
+    });
+    ASSERT_TRUE(m_server.Start());
+
+    QPointer<CDownToolDlg> pDialog = Open(Tool(11, QStringLiteral("/paced/11.zip")));
+    const auto pTask = pDialog->Task();
+    QElapsedTimer clock;
+    clock.start();
+    QList<qint64> changes;
+    QString strShown = Text(pDialog, "size");
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            if (const QString strNow = Text(pDialog, "size"); strNow != strShown) {
+                strShown = strNow;
+                changes << clock.elapsed();
+            }
+            return strShown.endsWith(QStringLiteral("已下载     40 KB"));
+        },
+        30000));
+    // The first figures, at the body's start, show at once.
+    ASSERT_GE(changes.size(), 3);
+    for (qsizetype i = 2; i < changes.size(); ++i)
+        EXPECT_GE(changes[i] - changes[i - 1], 250) << "change " << i;
+    pDialog->close();
+    ASSERT_TRUE(WaitFinished(pTask));
+}
+
+// The window is closed once the package is unpacked, while the worker is about to swap it in, or
+// once the tool was announced: the cancel either wins, and the older installation stays with
+// nothing announced or started, or it loses, and the tool is installed, announced and started.
+TEST_F(DownToolDlgTest, ACancelAfterTheUnpackEitherWinsWholeOrLosesWhole) {
+    Serve("/tools/12.zip", ToolPackage());
+    ASSERT_TRUE(m_server.Start());
+    const struct {
+        const char* pszName;
+        bool bAfterAnnounce;
+    } cases[] = {{"unpacked, not yet swapped in", false}, {"announced", true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.pszName);
+        QDir(ToolFolder(12)).removeRecursively();
+        m_owner.m_installed.clear();
+        InstallOlderVersion(12);
+        const QMap<QString, QByteArray> before = FolderContents(ToolFolder(12));
+        const CGameTool tool = Tool(12, QStringLiteral("/tools/12.zip"));
+        QPointer<CDownToolDlg> pDialog = Open(tool);
+        const auto pTask = pDialog->Task();
+        const auto Close = [&] {
+            QTest::mouseClick(pDialog->findChild<PngButton*>(QStringLiteral("cancel")),
+                              Qt::LeftButton);
+        };
+        if (c.bAfterAnnounce) {
+            QObject::connect(pDialog, &CDownToolDlg::ToolInstalled, pDialog, Close);
+        } else {
+            // The UI thread held until the worker has unpacked everything and waits for it.
+            QObject::connect(pTask.get(), &CToolDownloadTask::TransferStarted, pDialog, [&] {
+                const QString strLast = StagingFolderBeside(ToolFolder(12)) + u"/data/readme.txt"_s;
+                QElapsedTimer unpacked;
+                while (FolderContents(ToolFolder(12)) == before) {
+                    if (QFileInfo(strLast).size() < 6)
+                        unpacked.invalidate();
+                    else if (!unpacked.isValid())
+                        unpacked.start();
+                    else if (unpacked.elapsed() > 50)
+                        break;
+                }
+                Close();
+            });
+        }
+        ASSERT_TRUE(WaitFinished(pTask));
+        EXPECT_TRUE(WaitGone(pDialog));
+        EXPECT_FALSE(QFileInfo::exists(StagingFolderBeside(ToolFolder(12))));
+        if (c.bAfterAnnounce) {
+            EXPECT_EQ(m_owner.m_installed, QList{tool});
+            EXPECT_TRUE(QTest::qWaitFor(
+                [&] { return QFileInfo(ToolFolder(12) + u"/started.txt"_s).size() > 0; }, 30000));
+        } else {
+            EXPECT_TRUE(pTask->IsCancelled());
+            EXPECT_TRUE(m_owner.m_installed.isEmpty());
+            EXPECT_EQ(FolderContents(ToolFolder(12)), before);
+        }
+    }
 }
 
 // jovra-server behind a relay that stalls the first transfer half-way; the window is closed there,

@@ -83,6 +83,7 @@ void EntriesFixture::TearDown() {
 std::unique_ptr<CJovraDlg> EntriesFixture::Open() {
     CJovraDlgContext context = QuietDeskContext(m_strAppDir, m_prompts);
     context.m_settings.m_nServerPort = m_reportServer.Port();
+    context.m_settings.m_strWineProgram = m_strWineProgram;
     context.m_fnOpenWebPopup = [this](int nType, const QString& strTitle, const QString& strUrl,
                                       quint32 nEntryId, QObject* pOwner) {
         m_popups.append({nType, strTitle, strUrl, nEntryId, pOwner});
@@ -91,6 +92,7 @@ std::unique_ptr<CJovraDlg> EntriesFixture::Open() {
     context.m_fnStartDownload = [this](QWidget*, const CGameTool& tool) {
         m_downloads.append(tool.m_nId);
     };
+    context.m_fnAskFeedback = m_fnAskFeedback;
     auto pDlg = std::make_unique<CJovraDlg>(context);
     pDlg->InitDialog();
     pDlg->show();

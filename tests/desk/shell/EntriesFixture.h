@@ -10,6 +10,7 @@
 #include <QPointer>
 #include <QStringList>
 
+#include <functional>
 #include <initializer_list>
 #include <memory>
 
@@ -71,9 +72,12 @@ protected:
                         const QString& strKey) const;
 
     ScriptedUserPrompts m_prompts;
+    QString m_strWineProgram; // the desktop's [wine] program
     CUrlCatcher m_urls;
     QList<COpenedPopup> m_popups;
     QList<int> m_downloads;
+    // The feedback dialog of the windows Open makes; empty: none opens.
+    std::function<QString(QWidget* pOwner, UserPrompts& prompts)> m_fnAskFeedback;
     ReportCaptureServer m_reportServer{ReportCaptureServer::Script{{"OK"}}};
 };
 
