@@ -1,4 +1,5 @@
 #include "tests/e2e/ProgramJourney.h"
+#include "tests/e2e/ServerProgram.h"
 #include "tests/support/CatalogFolder.h"
 #include "tests/support/HaproxyBalancer.h"
 #include "tests/support/PostgresCluster.h"
@@ -20,41 +21,6 @@
 using namespace Qt::StringLiterals;
 
 namespace {
-
-// jovra-server, the real program, on a store; its report port is read from its first log line.
-class ServerProgram {
-public:
-    ServerProgram(const QString& strCatalog, const QString& strStore, const QString& strLog)
-        : m_strLog(strLog) {
-        m_process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        m_process.start(QStringLiteral(JOVRA_SERVER_PROGRAM),
-                        {u"--catalog"_s, strCatalog, u"--report-port"_s, u"0"_s, u"--http-port"_s,
-                         u"0"_s, u"--log"_s, strLog, u"--store"_s, strStore});
-    }
-    ~ServerProgram() {
-        m_process.terminate();
-        m_process.waitForFinished(kProgramWaitMs);
-    }
-    quint16 ReportPort() {
-        QTest::qWaitFor(
-            [&] {
-                QFile log(m_strLog);
-                if (log.open(QIODevice::ReadOnly))
-                    m_nPort = quint16(QJsonDocument::fromJson(log.readLine())
-                                          .object()
-                                          .value(u"report_port"_s)
-                                          .toInt());
-                return m_nPort != 0 || m_process.state() == QProcess::NotRunning;
-            },
-            kProgramWaitMs);
-        return m_nPort;
-    }
-
-private:
-    QString m_strLog;
-    QProcess m_process;
-    quint16 m_nPort = 0;
-};
 
 QString PostgresUrl(const StoreLocation& location) {
     return u"postgresql://"_s + location.strUser + u'@' +
@@ -82,10 +48,10 @@ TEST_F(ProgramJourneyTest, TwoServersBehindHaproxyKeepEveryReportOnce) {
     const QString strStore = PostgresUrl(location);
     CatalogFolder catalog;
     ASSERT_TRUE(CopyDemoCatalog(catalog, false));
-    QTemporaryDir logs;
-    const QStringList logPaths = {logs.filePath(u"a.log"_s), logs.filePath(u"b.log"_s)};
-    ServerProgram first(catalog.Path(), strStore, logPaths[0]);
-    ServerProgram second(catalog.Path(), strStore, logPaths[1]);
+    ServerProgram first(catalog.Path(), {u"--store"_s, strStore});
+    ServerProgram second(catalog.Path(), {u"--store"_s, strStore});
+    ASSERT_TRUE(first.AwaitListening() && second.AwaitListening());
+    const QStringList logPaths = {first.LogPath(), second.LogPath()};
     HaproxyBalancer balancer;
     ASSERT_TRUE(balancer.Start({first.ReportPort(), second.ReportPort()}, strError))
         << strError.toStdString();
