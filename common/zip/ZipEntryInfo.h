@@ -21,6 +21,10 @@ struct ZipEntryInfo {
     QDateTime m_timeAccess;
     QDateTime m_timeCreation;
     QDateTime m_timeModification;
-    qint64 m_nCompressedSize = 0;
+    qint64 m_nCompressedSize = 0; // 0 when the format does not tell it before the data
     qint64 m_nUncompressedSize = 0;
+    // A link's target as stored (decoded like names), empty for other entries. A symbolic link's
+    // target is relative to the link's folder, a hard link's to the archive's top.
+    QString m_strLinkTarget;
+    bool m_bHardLink = false;
 };

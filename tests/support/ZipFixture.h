@@ -5,7 +5,7 @@
 #include <QString>
 #include <QStringList>
 
-// One entry of an archive written by the tests with minizip's zip API.
+// One entry of an archive the tests write with Python's zipfile (tests/support/write_zip.py).
 struct FixtureEntry {
     QByteArray name;
     QByteArray data;
@@ -27,7 +27,7 @@ bool WriteZip(const QString& strPath, const QList<FixtureEntry>& entries);
 QByteArray ReadFileBytes(const QString& strPath);
 bool WriteFileBytes(const QString& strPath, const QByteArray& bytes);
 
-// Offsets inside a written archive, for the faults minizip cannot write.
+// Offsets inside a written archive, for the faults no archiver writes.
 constexpr qsizetype LOCAL_FLAGS = 6;
 constexpr qsizetype LOCAL_METHOD = 8;
 constexpr qsizetype LOCAL_UNCOMPRESSED = 22;

@@ -40,7 +40,7 @@ int OpenDescriptors() {
                    .size());
 }
 
-TEST_F(ExtractPackageTest, TopFolderIsStrippedOnlyWhenAskedAndOnlyAtSlashes) {
+TEST_F(ExtractPackageTest, TopFolderIsStrippedOnlyWhenAskedAtEitherSeparator) {
     FixtureEntry markedBySlash = Entry("Tool/cache/", {});
     const QList<FixtureEntry> tool = {
         FolderEntry("Tool/"),
@@ -69,9 +69,15 @@ TEST_F(ExtractPackageTest, TopFolderIsStrippedOnlyWhenAskedAndOnlyAtSlashes) {
          {u"Tool"_s, u"Tool/bin"_s, u"Tool/bin/run.exe"_s, u"Tool/cache"_s, u"Tool/docs"_s,
           u"readme.txt"_s},
          "Tool/bin/run.exe"},
+        // As Windows PowerShell's Compress-Archive writes names.
         {"backslashes",
-         {Entry("Tool\\bin\\run.exe", "run")},
+         {Entry("Tool\\bin\\run.exe", "run"), Entry("Tool\\readme.txt", "r")},
          true,
+         {u"bin"_s, u"bin/run.exe"_s, u"readme.txt"_s},
+         "bin/run.exe"},
+        {"backslashes-kept",
+         {Entry("Tool\\bin\\run.exe", "run")},
+         false,
          {u"Tool"_s, u"Tool/bin"_s, u"Tool/bin/run.exe"_s},
          "Tool/bin/run.exe"},
     };
