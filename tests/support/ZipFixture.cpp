@@ -52,6 +52,7 @@ bool WriteZip(const QString& strPath, const QList<FixtureEntry>& entries) {
         list.append(QJsonObject{
             {u"name"_s, QString::fromLatin1(entry.name.toHex())},
             {u"data"_s, QString::fromLatin1(entry.data.toHex())},
+            {u"zeros"_s, entry.nZeros},
             {u"method"_s, entry.nMethod},
             {u"date_time"_s, dateTime},
             {u"create_system"_s, int(entry.nVersionMadeBy >> 8)},
@@ -67,7 +68,7 @@ bool WriteZip(const QString& strPath, const QList<FixtureEntry>& entries) {
     python.start(QStringLiteral(JOVRA_PYTHON), {u"-I"_s, QStringLiteral(JOVRA_ZIP_WRITER)});
     python.write(spec);
     python.closeWriteChannel();
-    return python.waitForFinished(60000) && python.exitStatus() == QProcess::NormalExit &&
+    return python.waitForFinished(-1) && python.exitStatus() == QProcess::NormalExit &&
            python.exitCode() == 0;
 }
 
