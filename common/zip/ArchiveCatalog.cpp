@@ -1,16 +1,14 @@
 #include "common/zip/ArchiveCatalog.h"
 
+#include "common/zip/ArchiveFile.h"
 #include "common/zip/ZipDirectory.h"
 #include "common/zip/ZipEntryAttributes.h"
-
-#include <QFile>
 
 #include <archive.h>
 #include <archive_entry.h>
 
 namespace {
 constexpr quint32 kFlagUtf8Name = 0x800;
-constexpr size_t kReadBlock = 256 * 1024;
 
 QDateTime EntryTime(bool bSet, time_t nSeconds, long nNanoseconds) {
     if (!bSet)
@@ -80,6 +78,7 @@ void DescribeZipEntry(const ZipDirectoryRecord& record, archive_entry* pEntry,
     info.m_nCompressedSize = record.nCompressedSize;
     info.m_nUncompressedSize = record.nUncompressedSize;
     if (archive_entry_filetype(pEntry) == AE_IFLNK) {
+        info.m_eLink = ZipLink::Symbolic;
         const char* pszTarget = archive_entry_symlink(pEntry);
         info.m_strLinkTarget = DecodeEntryName(pszTarget ? QByteArray(pszTarget) : QByteArray(),
                                                (record.nFlags & kFlagUtf8Name) != 0, decodeName);
@@ -104,40 +103,16 @@ void DescribeOtherEntry(archive_entry* pEntry, const ZipNameDecoder& decodeName,
         info.m_strLinkTarget =
             DecodeOtherName(archive_entry_hardlink_utf8(pEntry), archive_entry_hardlink(pEntry),
                             archive_entry_hardlink_w(pEntry), decodeName);
-        info.m_bHardLink = true;
+        info.m_eLink = ZipLink::Hard;
         info.m_nUncompressedSize = 0;
     } else if (archive_entry_filetype(pEntry) == AE_IFLNK) {
+        info.m_eLink = ZipLink::Symbolic;
         info.m_strLinkTarget =
             DecodeOtherName(archive_entry_symlink_utf8(pEntry), archive_entry_symlink(pEntry),
                             archive_entry_symlink_w(pEntry), decodeName);
     }
 }
 } // namespace
-
-void ArchiveClose::operator()(archive* pArchive) const {
-    archive_read_free(pArchive);
-}
-
-ArchivePtr OpenArchive(const QString& strPath, bool bZip) {
-    ArchivePtr pArchive(archive_read_new());
-    if (!pArchive)
-        return {};
-    archive* a = pArchive.get();
-    if (bZip) {
-        archive_read_support_format_zip_seekable(a);
-    } else {
-        archive_read_support_format_tar(a);
-        archive_read_support_format_gnutar(a);
-        archive_read_support_format_7zip(a);
-        for (const auto filter : {archive_read_support_filter_gzip, archive_read_support_filter_xz,
-                                  archive_read_support_filter_bzip2, archive_read_support_filter_zstd})
-            filter(a);
-    }
-    if (archive_read_open_filename(a, QFile::encodeName(strPath).constData(), kReadBlock) !=
-        ARCHIVE_OK)
-        return {};
-    return pArchive;
-}
 
 std::optional<Catalog> ReadCatalog(const QString& strPath, PackageFormats formats,
                                    const ZipNameDecoder& decodeName) {
@@ -151,14 +126,16 @@ std::optional<Catalog> ReadCatalog(const QString& strPath, PackageFormats format
     // libarchive takes no zip archive without entries.
     if (catalog.bZip && directory.records.isEmpty())
         return catalog;
-    const ArchivePtr pArchive = OpenArchive(strPath, catalog.bZip);
+    catalog.nPrefix = directory.nPrefix;
+    const std::unique_ptr<ArchiveFile> pArchive =
+        ArchiveFile::Open(strPath, catalog.bZip, catalog.nPrefix);
     if (!pArchive)
         return std::nullopt;
     QList<CatalogEntry>& entries = catalog.entries;
     const QList<ZipDirectoryRecord>& records = directory.records;
     for (;;) {
         archive_entry* pEntry = nullptr;
-        const int nRead = archive_read_next_header(pArchive.get(), &pEntry);
+        const int nRead = archive_read_next_header(pArchive->Get(), &pEntry);
         if (nRead == ARCHIVE_EOF)
             break;
         if (catalog.bZip && entries.size() >= records.size())

@@ -8,19 +8,8 @@
 #include <QList>
 #include <QString>
 
-#include <memory>
 #include <optional>
 
-struct archive;
-
-struct ArchiveClose {
-    void operator()(archive* pArchive) const;
-};
-using ArchivePtr = std::unique_ptr<archive, ArchiveClose>;
-
-// The archive opened for reading through libarchive: a zip archive with seekable reading, so
-// that names, sizes and positions come from the central directory, or else a tar or 7z archive.
-ArchivePtr OpenArchive(const QString& strPath, bool bZip);
 
 struct CatalogEntry {
     ZipEntryInfo info;
@@ -30,6 +19,7 @@ struct CatalogEntry {
 
 struct Catalog {
     bool bZip = false;
+    qint64 nPrefix = 0; // what precedes a zip archive, for ArchiveFile::Open
     QList<CatalogEntry> entries;
 };
 

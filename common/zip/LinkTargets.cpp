@@ -17,7 +17,8 @@ std::optional<QStringList> Resolve(const ZipEntryInfo& link, const QStringList& 
     if (strTarget.isEmpty() || IsEntrySeparator(strTarget[0]) ||
         (strTarget.size() >= 2 && strTarget[1] == u':'))
         return std::nullopt;
-    QStringList resolved = link.m_bHardLink ? QStringList() : linkParts.first(linkParts.size() - 1);
+    QStringList resolved =
+        link.m_eLink == ZipLink::Hard ? QStringList() : linkParts.first(linkParts.size() - 1);
     QStringList steps;
     qsizetype nStart = 0;
     for (qsizetype i = 0; i <= strTarget.size(); ++i) {
@@ -77,8 +78,7 @@ std::optional<QStringList> LinkTexts(const QList<ZipEntryInfo>& entries, bool bS
         const ZipEntryInfo& info = entries[i];
         if (!SplitEntryPath(info.m_strName, parts[i]) || parts[i].isEmpty())
             continue;
-        const bool bLink = !info.m_strLinkTarget.isEmpty() || info.m_bHardLink;
-        if (bLink)
+        if (info.m_eLink != ZipLink::None)
             links.insert(parts[i].join(u'/'));
         if (parts[i].size() == 1 && !(info.m_nAttributes & ZA_FOLDER) &&
             !IsEntrySeparator(info.m_strName.back()))
@@ -91,7 +91,7 @@ std::optional<QStringList> LinkTexts(const QList<ZipEntryInfo>& entries, bool bS
                 return std::nullopt;
         }
         const ZipEntryInfo& info = entries[i];
-        if ((info.m_strLinkTarget.isEmpty() && !info.m_bHardLink) || parts[i].isEmpty()) {
+        if (info.m_eLink == ZipLink::None || parts[i].isEmpty()) {
             texts.append(QString());
             continue;
         }

@@ -178,6 +178,7 @@ ZipDirectory ReadZipDirectory(const QString& strPath) {
     const QByteArray directory = ReadAt(file, place.nOffset + nCorrection, place.nSize);
     if (directory.size() != place.nSize || !ReadRecords(directory, place.nCount, result.records))
         return result;
+    result.nPrefix = nCorrection;
     for (ZipDirectoryRecord& record : result.records) {
         record.nLocalOffset += nCorrection;
         CheckLocalHeader(file, record);

@@ -28,6 +28,7 @@ struct ZipDirectory {
     State eState = State::NotZip;
     // In the order of their local headers, the order libarchive returns the entries in.
     QList<ZipDirectoryRecord> records;
+    qint64 nPrefix = 0; // bytes before the archive that its offsets leave out
 };
 
 // A file without an end of central directory record is not a zip archive. Damaged: the directory

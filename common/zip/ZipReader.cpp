@@ -1,6 +1,7 @@
 #include "common/zip/ZipReader.h"
 
 #include "common/zip/ArchiveCatalog.h"
+#include "common/zip/ArchiveFile.h"
 #include "common/zip/OutputFile.h"
 #include "common/zip/OutputFolder.h"
 #include "common/zip/ZipEntryAttributes.h"
@@ -23,11 +24,13 @@ std::unique_ptr<ZipReader> ZipReader::Open(const QString& strPath, ZipNameDecode
     entries.reserve(catalog->entries.size());
     for (CatalogEntry& entry : catalog->entries)
         entries.append({std::move(entry.info), entry.nResult, entry.bEncrypted});
-    return std::unique_ptr<ZipReader>(new ZipReader(strPath, catalog->bZip, std::move(entries)));
+    return std::unique_ptr<ZipReader>(
+        new ZipReader(strPath, catalog->bZip, catalog->nPrefix, std::move(entries)));
 }
 
-ZipReader::ZipReader(QString strPath, bool bZip, QList<Entry> entries)
-    : m_strPath(std::move(strPath)), m_bZip(bZip), m_entries(std::move(entries)),
+ZipReader::ZipReader(QString strPath, bool bZip, qint64 nPrefix, QList<Entry> entries)
+    : m_strPath(std::move(strPath)), m_bZip(bZip), m_nPrefix(nPrefix),
+      m_entries(std::move(entries)),
       m_strBaseFolder(QDir::currentPath() + u'/') {}
 
 ZipReader::~ZipReader() {
@@ -41,9 +44,7 @@ ZipResult ZipReader::Close() {
 }
 
 void ZipReader::CloseData() {
-    if (m_pData)
-        archive_read_free(m_pData);
-    m_pData = nullptr;
+    m_pData.reset();
     m_nDataPosition = -1;
 }
 
@@ -82,7 +83,7 @@ ZipResult ZipReader::ExtractEntry(int nIndex, const QString& strName, const QStr
     QStringList parts;
     if (!SplitEntryPath(strClean, parts))
         return ZR_NOFILE;
-    if (info.m_nAttributes & ZA_FOLDER && info.m_strLinkTarget.isEmpty()) {
+    if (info.m_nAttributes & ZA_FOLDER && info.m_eLink == ZipLink::None) {
         EnsureFolder(m_strBaseFolder, parts);
         return ZR_OK;
     }
@@ -94,7 +95,7 @@ ZipResult ZipReader::ExtractEntry(int nIndex, const QString& strName, const QStr
     if (!folder.IsValid())
         return ZR_NOFILE;
     const QByteArray fileName = QFile::encodeName(strFile);
-    if (!info.m_strLinkTarget.isEmpty() || info.m_bHardLink) {
+    if (info.m_eLink != ZipLink::None) {
         if (strLinkText.isEmpty())
             return ZR_NOFILE;
         return MakeLink(folder.Get(), fileName, QFile::encodeName(strLinkText)) ? ZR_OK
@@ -121,13 +122,13 @@ ZipResult ZipReader::MoveTo(int nIndex) {
     if (m_pData && m_nDataPosition >= nIndex)
         CloseData();
     if (!m_pData) {
-        m_pData = OpenArchive(m_strPath, m_bZip).release();
+        m_pData = ArchiveFile::Open(m_strPath, m_bZip, m_nPrefix);
         if (!m_pData)
             return ZR_NOFILE;
     }
     while (m_nDataPosition < nIndex) {
         archive_entry* pEntry = nullptr;
-        if (archive_read_next_header(m_pData, &pEntry) < ARCHIVE_WARN) {
+        if (archive_read_next_header(m_pData->Get(), &pEntry) < ARCHIVE_WARN) {
             CloseData();
             return ZR_LOCALHEADER;
         }
@@ -148,7 +149,7 @@ ZipResult ZipReader::CopyEntryData(int nIndex, OutputFile& out) {
         const void* pBlock = nullptr;
         size_t nSize = 0;
         la_int64_t nOffset = 0;
-        const int nRead = archive_read_data_block(m_pData, &pBlock, &nSize, &nOffset);
+        const int nRead = archive_read_data_block(m_pData->Get(), &pBlock, &nSize, &nOffset);
         if (nRead == ARCHIVE_EOF)
             break;
         // A CRC-32 mismatch ends the data with a warning: a corrupted program must not land

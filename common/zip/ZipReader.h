@@ -9,7 +9,7 @@
 
 #include <memory>
 
-struct archive;
+class ArchiveFile;
 class OutputFile;
 
 // The archive formats a reader takes, recognised by content. Client packages are zip archives
@@ -52,16 +52,17 @@ private:
         ZipResult nResult;
         bool bEncrypted;
     };
-    ZipReader(QString strPath, bool bZip, QList<Entry> entries);
+    ZipReader(QString strPath, bool bZip, qint64 nPrefix, QList<Entry> entries);
     ZipResult MoveTo(int nIndex);
     ZipResult CopyEntryData(int nIndex, OutputFile& out);
     void CloseData();
 
     QString m_strPath;
     bool m_bZip;
+    qint64 m_nPrefix;
     QList<Entry> m_entries;
     bool m_bOpen = true;
-    archive* m_pData = nullptr; // opened for the first entry written
+    std::unique_ptr<ArchiveFile> m_pData; // opened for the first entry written
     int m_nDataPosition = -1;   // entry whose header m_pData read last
     QString m_strBaseFolder;
     QString m_strModeSource;

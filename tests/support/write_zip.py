@@ -14,6 +14,7 @@ import sys
 import zipfile
 
 CHUNK = 1 << 24
+ZEROS = bytes(CHUNK)
 
 
 class RawNameInfo(zipfile.ZipInfo):
@@ -30,7 +31,7 @@ class SparseFile:
         self.end = 0
 
     def write(self, data):
-        if len(data) >= 4096 and not any(data):
+        if len(data) >= 4096 and data == (ZEROS if len(data) == CHUNK else bytes(len(data))):
             self.file.seek(len(data), 1)
         else:
             self.file.write(data)
@@ -74,9 +75,8 @@ def main():
             zeros = entry.get("zeros", 0)
             info.file_size = zeros + len(data)
             with archive.open(info, "w", force_zip64=info.file_size > 0x7FFFFFFF) as dest:
-                zero_chunk = bytes(min(zeros, CHUNK))
                 while zeros > 0:
-                    dest.write(zero_chunk[: min(zeros, CHUNK)])
+                    dest.write(ZEROS if zeros >= CHUNK else bytes(zeros))
                     zeros -= CHUNK
                 dest.write(data)
             info.extra = b""

@@ -406,4 +406,42 @@ TEST_F(ZipReaderTest, NamesDecodeAsUtf8WhenFlaggedOrValidElseAsGbk) {
     }
 }
 
+// unzip refuses such archives as bombs: they write far more than they hold.
+TEST_F(ZipReaderTest, ArchivesWhoseEntriesOverlapAreRefused) {
+    const QString strZip = Path(u"two.zip"_s);
+    ASSERT_TRUE(WriteZip(strZip, {ReaderEntry("a.txt", Text(3000)), ReaderEntry("b.txt", "b")}));
+    const QByteArray intact = ReadFileBytes(strZip);
+    const qsizetype nCentral = CentralHeaderOffset(intact);
+    const qsizetype nSecond = CentralHeaderOffset(intact, 1);
+    const qsizetype nEnd = intact.indexOf(QByteArrayView("PK\x05\x06", 4));
+    const QByteArray first = intact.mid(nCentral, nSecond - nCentral);
+    // The end record with the central directory's record count and size.
+    const auto withDirectory = [&](const QByteArray& directory, quint16 nCount) {
+        QByteArray zip = intact.left(nCentral) + directory + intact.mid(nEnd);
+        const qsizetype nAt = nCentral + directory.size();
+        PutLe16(zip, nAt + 8, nCount);
+        PutLe16(zip, nAt + 10, nCount);
+        PutLe32(zip, nAt + 12, quint32(directory.size()));
+        return zip;
+    };
+    QByteArray inside = intact.mid(nSecond, nEnd - nSecond);
+    PutLe32(inside, 42, quint32(FirstDataOffset(intact) + 10));
+    struct Case {
+        const char* pszName;
+        QByteArray zip;
+        bool bOpens;
+    };
+    const Case cases[] = {
+        {"intact", intact, true},
+        {"100-records-on-one-entry", withDirectory(first.repeated(100), 100), false},
+        {"entry-inside-another", withDirectory(first + inside, 2), false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.pszName);
+        const QString strCase = Path(QString::fromLatin1(c.pszName) + u".zip"_s);
+        ASSERT_TRUE(WriteFileBytes(strCase, c.zip));
+        EXPECT_EQ(ZipReader::Open(strCase) != nullptr, c.bOpens);
+    }
+}
+
 } // namespace
