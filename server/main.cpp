@@ -1,6 +1,8 @@
-#include "server/JovraServer.h"
-#include "server/ServerKeys.h"
-#include "server/ServerOptions.h"
+#include "server/app/JovraServer.h"
+#include "server/app/ServerOptions.h"
+#include "server/app/StatsCommand.h"
+#include "server/packages/ServerKeys.h"
+#include "server/publish/PublishCommand.h"
 
 #include <QCoreApplication>
 #include <QTextStream>
@@ -9,6 +11,13 @@
 
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
+    if (app.arguments().value(1) == QStringLiteral("stats"))
+        return RunStatsCommand(app.arguments().mid(1));
+    if (app.arguments().value(1) == QStringLiteral("publish")) {
+        QTextStream out(stdout);
+        QTextStream err(stderr);
+        return RunPublish(app.arguments().mid(2), out, err);
+    }
     const CommandLine commandLine = ParseServerOptions(app.arguments());
     if (!commandLine.strKeygenDir.isEmpty()) {
         QString strMessage;
@@ -27,6 +36,7 @@ int main(int argc, char** argv) {
     sigemptyset(&stopSignals);
     sigaddset(&stopSignals, SIGINT);
     sigaddset(&stopSignals, SIGTERM);
+    sigaddset(&stopSignals, SIGHUP);
     pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
     std::signal(SIGPIPE, SIG_IGN);
 
@@ -41,8 +51,12 @@ int main(int argc, char** argv) {
         QTextStream(stderr) << strError << '\n';
         return 1;
     }
-    int nSignal = 0;
-    sigwait(&stopSignals, &nSignal);
+    // SIGHUP: the log was rotated.
+    for (int nSignal = SIGHUP; nSignal == SIGHUP;) {
+        sigwait(&stopSignals, &nSignal);
+        if (nSignal == SIGHUP)
+            log.Reopen();
+    }
     server.Stop();
     return 0;
 }

@@ -1,13 +1,16 @@
 #include "update/UpdateTask.h"
 
 #include "common/ini/ProfileFile.h"
+#include "common/ini/ProfileFunctions.h"
 #include "common/install/ClientSwap.h"
 #include "common/install/InstallSpace.h"
+#include "common/net/DownloadPart.h"
 #include "common/net/DownloadShare.h"
 #include "common/platform/CodePage.h"
 #include "common/platform/ProgramDirectory.h"
 #include "common/platform/ProgramStart.h"
 #include "common/platform/UserPrompts.h"
+#include "common/sign/PackageStatement.h"
 #include "common/sign/SignatureCheck.h"
 #include "common/sign/SignatureFetch.h"
 #include "common/task/TaskRun.h"
@@ -18,12 +21,13 @@
 #include "desk/settings/UserConfig.h"
 #include "update/DesktopProcess.h"
 #include "update/ExecutableFile.h"
-#include "update/PackageName.h"
 
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 
 #include <csignal>
+#include <optional>
 
 namespace {
 
@@ -44,30 +48,42 @@ constexpr std::chrono::milliseconds TRIAL_POLL{100};
 // A desktop missing for this long after its start has ended.
 constexpr qint64 DESKTOP_GONE_MS = 500;
 const QString MESSAGE_CAPTION = QStringLiteral("Jv_Update");
+// The client package's name on disk is ours; nothing of its address becomes a path.
+const QString CLIENT_PACKAGE_NAME = QStringLiteral("client.zip");
 const QString UPDATER_FILE_NAME = QStringLiteral("Jv_Update") + PROGRAM_SUFFIX;
 
-// Downloads the package at strUrl into the program directory under strName; true when it
-// arrived whole.
+// Downloads the package at strUrl into strPath; true when it arrived whole and, with nLimit set,
+// within nLimit bytes. bOversized says that it went beyond them, stopped as soon as it did.
 bool DownloadClientPackage(const CUpdateContext& context, const QString& strUrl,
-                           const QString& strName, CTaskRun& run) {
-    if (strName.isEmpty())
-        return false;
+                           const QString& strPath, std::optional<qint64> nLimit, CTaskRun& run,
+                           bool& bOversized) {
     HttpDownload::Options options = context.m_downloadOptions;
     // An interrupted download continues where it stopped at the next try.
     options.bResumable = true;
     HttpDownload download(options);
     const CTaskRun::CStopHook hook(run, [&download] { download.Cancel(); });
     qint64 nPercent = 0;
+    bOversized = false;
     const HttpDownload::Result result =
-        download.RunToFile(strUrl, context.m_strProgramDir + strName,
-                           [&run, &nPercent](qint64 nReceived, qint64 nTotal) {
-                               const qint64 nNow = DownloadShare(nReceived, nTotal, 100);
-                               if (nNow != nPercent)
-                                   run.SetProgress(nNow, 100);
-                               nPercent = nNow;
-                               return !run.IsStopped();
-                           });
+        download.RunToFile(strUrl, strPath, [&](qint64 nReceived, qint64 nTotal) {
+            if (nLimit && (nReceived > *nLimit || nTotal > *nLimit)) {
+                bOversized = true;
+                return false;
+            }
+            const qint64 nNow = DownloadShare(nReceived, nTotal, 100);
+            if (nNow != nPercent)
+                run.SetProgress(nNow, 100);
+            nPercent = nNow;
+            return !run.IsStopped();
+        });
     return result.Ok();
+}
+
+// The package goes with what its download kept, and so do the folders it leaves empty.
+void RemoveClientPackage(const CClientSwap& swap, const QString& strPackage) {
+    DownloadPart::RemoveAll(strPackage);
+    QDir().rmdir(swap.DownloadFolder());
+    QDir().rmdir(swap.WorkFolder());
 }
 
 CTaskResult Fail(CTaskRun& run, const QString& strText) {
@@ -81,17 +97,45 @@ void StartClient(const CUpdateContext& context, const QString& strPath) {
                                            {PromptButtons::Ok, PromptIcon::None});
 }
 
-// The package's .minisig, fetched beside it, checked against the key; empty when it is good.
-QString SignatureFailure(const CUpdateContext& context, const QString& strUrl,
-                         const QString& strPackage, CTaskRun& run) {
+// The signature published beside the package, fetched before it, and what it says; a refusal
+// text when there is none or it does not state exactly the announced client, newer than the
+// installed one. A transfer that fails is no refusal: the next start tries again.
+struct CClientSignature {
+    QByteArray text;
+    PackageStatement statement;
+    QString strRefusal;
+    bool bFetchFailed = false;
+};
+
+CClientSignature FetchClientSignature(const CUpdateContext& context,
+                                      const CUpdateDescriptor& update, CTaskRun& run) {
     HttpDownload download(context.m_downloadOptions);
     const CTaskRun::CStopHook hook(run, [&download] { download.Cancel(); });
-    const SignatureFetch fetch = FetchSignature(download, strUrl);
-    if (fetch.eOutcome != SignatureFetch::Outcome::Fetched)
-        return TEXT_UNSIGNED;
-    const SignatureCheck check =
-        VerifyFileSignature(strPackage, fetch.text, context.m_strPackageKey.toUtf8());
-    return check == SignatureCheck::Valid ? QString() : TEXT_BAD_SIGNATURE;
+    const SignatureFetch fetch = FetchSignature(download, update.m_strClientAdd);
+    CClientSignature signature;
+    if (fetch.eOutcome == SignatureFetch::Outcome::Failed) {
+        signature.bFetchFailed = true;
+        signature.strRefusal = TEXT_DOWNLOAD_FAILED;
+        return signature;
+    }
+    if (fetch.eOutcome != SignatureFetch::Outcome::Fetched) {
+        signature.strRefusal = TEXT_UNSIGNED;
+        return signature;
+    }
+    const std::optional<PackageStatement> statement = StatementOf(fetch.text);
+    const QString strInstalled =
+        ReadProfileString(UserConfigPath(context.m_strProgramDir), USERCFG_SECTION_JOVRAVER,
+                          USERCFG_KEY_SERTIME, QString());
+    if (!statement || statement->eKind != PackageStatement::Kind::Client ||
+        statement->strVersion != update.m_strVersion ||
+        statement->strSertime != update.m_strSerTime ||
+        !IsNewerSertime(statement->strSertime, strInstalled)) {
+        signature.strRefusal = TEXT_BAD_SIGNATURE;
+        return signature;
+    }
+    signature.text = fetch.text;
+    signature.statement = *statement;
+    return signature;
 }
 
 // Unpacks the package into the swap's staging folder; programs the package gives no mode keep
@@ -105,15 +149,15 @@ bool StagePackage(const CUpdateContext& context, CClientSwap& swap, const QStrin
                context.m_strProgramDir);
 }
 
-void HookKillForTests(CClientSwap& swap) {
+// A stopped run stops the swap before its next step, to be undone.
+void StopSwapWithRun(CClientSwap& swap, CTaskRun& run) {
     bool bSet = false;
     const int nKillAt = qEnvironmentVariableIntValue(KILL_AT_SWAP_STEP_VARIABLE, &bSet);
-    if (bSet)
-        swap.m_fnStepHook = [nKillAt](int nStep) {
-            if (nStep == nKillAt)
-                std::raise(SIGKILL);
-            return true;
-        };
+    swap.m_fnStepHook = [nKillAt, bSet, &run](int nStep) {
+        if (bSet && nStep == nKillAt)
+            std::raise(SIGKILL);
+        return !run.IsStopped();
+    };
 }
 
 enum class Trial { Confirmed, Failed, Cancelled };
@@ -144,33 +188,61 @@ CTaskResult RunUpdate(const CUpdateContext& context, CTaskRun& run) {
     const CUpdateDescriptor update = ReadUpdateDescriptor(strDir);
     run.SetStatus(TEXT_FOUND + u' ' + update.m_strVersion);
 
-    const QString strPackageName = PackageFileName(update.m_strClientAdd);
-    if (!DownloadClientPackage(context, update.m_strClientAdd, strPackageName, run))
-        return run.IsStopped() ? CTaskResult::Cancelled() : Fail(run, TEXT_DOWNLOAD_FAILED);
-    const QString strPackage = strDir + strPackageName;
-    if (!context.m_strPackageKey.isEmpty()) {
-        const QString strFailure =
-            SignatureFailure(context, update.m_strClientAdd, strPackage, run);
+    CClientSwap swap(strDir);
+    const QString strPackage = swap.DownloadFolder() + CLIENT_PACKAGE_NAME;
+    const bool bSigned = !context.m_strPackageKey.isEmpty();
+    // Refused once, the package is not offered again at every start.
+    const auto refuse = [&](const QString& strText) {
+        RemoveClientPackage(swap, strPackage);
+        RecordFailedClient(strDir, update.m_strSerTime);
+        return Fail(run, strText);
+    };
+    CClientSignature signature;
+    if (bSigned) {
+        signature = FetchClientSignature(context, update, run);
         if (run.IsStopped())
             return CTaskResult::Cancelled();
-        if (!strFailure.isEmpty()) {
-            // Offered again at every start, it would hand over to a refusal each time.
-            RecordFailedClient(strDir, update.m_strSerTime);
-            return Fail(run, strFailure);
-        }
+        if (signature.bFetchFailed)
+            return Fail(run, signature.strRefusal);
+        if (!signature.strRefusal.isEmpty())
+            return refuse(signature.strRefusal);
     }
+    bool bOversized = false;
+    QDir().mkpath(swap.DownloadFolder());
+    if (!DownloadClientPackage(context, update.m_strClientAdd, strPackage,
+                               bSigned ? std::optional(signature.statement.nSize) : std::nullopt,
+                               run, bOversized)) {
+        if (bOversized)
+            return refuse(TEXT_BAD_SIGNATURE);
+        // What arrived stays for the next try to continue.
+        QDir().rmdir(swap.DownloadFolder());
+        QDir().rmdir(swap.WorkFolder());
+        return run.IsStopped() ? CTaskResult::Cancelled() : Fail(run, TEXT_DOWNLOAD_FAILED);
+    }
+    if (bSigned && VerifyFileSignature(strPackage, signature.text,
+                                       context.m_strPackageKey.toUtf8()) != SignatureCheck::Valid)
+        return refuse(TEXT_BAD_SIGNATURE);
+    const QString strVersion = bSigned ? signature.statement.strVersion : update.m_strVersion;
+    const QString strSerTime = bSigned ? signature.statement.strSertime : update.m_strSerTime;
     run.SetStatus(TEXT_DOWNLOADED);
 
-    if (!HasRoomFor(strDir, UnpackedSize(strPackage).value_or(0)))
+    if (!HasRoomFor(strDir, UnpackedSize(strPackage).value_or(0))) {
+        RemoveClientPackage(swap, strPackage);
         return Fail(run, TEXT_NO_ROOM);
-    CClientSwap swap(strDir);
-    if (!StagePackage(context, swap, strPackage)) {
-        swap.Recover();
-        return Fail(run, TEXT_UPDATE_FAILED);
     }
-    HookKillForTests(swap);
-    if (!swap.Swap())
-        return Fail(run, TEXT_UPDATE_FAILED);
+    // A run stopped before the new version is recorded leaves the old client whole: the staging
+    // is dropped, a swap under way or done is undone.
+    const bool bStaged = StagePackage(context, swap, strPackage);
+    RemoveClientPackage(swap, strPackage);
+    if (!bStaged || run.IsStopped()) {
+        swap.Recover();
+        return run.IsStopped() ? CTaskResult::Cancelled() : Fail(run, TEXT_UPDATE_FAILED);
+    }
+    StopSwapWithRun(swap, run);
+    if (!swap.Swap()) {
+        swap.Recover();
+        return run.IsStopped() ? CTaskResult::Cancelled() : Fail(run, TEXT_UPDATE_FAILED);
+    }
     // A package made on Windows marks no program executable. Without a desktop to start, the swap
     // is undone and update.ini stays for the next try.
     MakeExecutable(strDir + UPDATER_FILE_NAME);
@@ -179,14 +251,16 @@ CTaskResult RunUpdate(const CUpdateContext& context, CTaskRun& run) {
         swap.Undo();
         return Fail(run, TEXT_DESKTOP_UNSTARTABLE);
     }
-    ProfileFile::Edit(UserConfigPath(strDir), [&](ProfileFile& file) {
-        file.SetString(USERCFG_SECTION_JOVRAVER, USERCFG_KEY_VERSION, update.m_strVersion);
-        file.SetString(USERCFG_SECTION_JOVRAVER, USERCFG_KEY_SERTIME, update.m_strSerTime);
-    });
     run.SetStatus(TEXT_RESTARTING);
-
-    if (!run.Pause(context.m_restartPause))
+    if (!run.Pause(context.m_restartPause)) {
+        swap.Undo();
         return CTaskResult::Cancelled();
+    }
+    // From here on the update finishes: the version recorded, the new desktop started.
+    ProfileFile::Edit(UserConfigPath(strDir), [&](ProfileFile& file) {
+        file.SetString(USERCFG_SECTION_JOVRAVER, USERCFG_KEY_VERSION, strVersion);
+        file.SetString(USERCFG_SECTION_JOVRAVER, USERCFG_KEY_SERTIME, strSerTime);
+    });
     // Gone before the new desktop starts, since the desktop ends a running updater at once.
     QFile::remove(UpdateDescriptorPath(strDir));
     StartClient(context, DesktopProgramPath(strDir));

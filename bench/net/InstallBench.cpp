@@ -4,7 +4,7 @@
 // counters: the median milliseconds of each and the verification's overhead in percent.
 #include "bench/zip/BenchPackage.h"
 #include "desk/download/ToolDownloadTask.h"
-#include "server/ServerKeys.h"
+#include "server/packages/ServerKeys.h"
 #include "tests/support/ScriptedUserPrompts.h"
 #include "tests/support/ServerHarness.h"
 

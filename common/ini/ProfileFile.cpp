@@ -8,15 +8,27 @@
 #include <QFile>
 #include <QSaveFile>
 
+#include <algorithm>
+
 namespace {
 
 constexpr QByteArrayView UTF8_BOM("\xEF\xBB\xBF");
 
 bool IsBlankLine(const QByteArray& baLine) {
     QByteArrayView ba(baLine);
-    if (ba.endsWith('\r'))
-        ba.chop(1);
+    ba.chop(ProfileLineEnd(ba).size());
     return TrimProfileBlanks(ba).isEmpty();
+}
+
+// The end of the line that starts at nPos, past its terminator.
+qsizetype LineEnd(const QByteArray& baData, qsizetype nPos) {
+    for (; nPos < baData.size(); ++nPos) {
+        if (baData[nPos] == '\n')
+            return nPos + 1;
+        if (baData[nPos] == '\r')
+            return nPos + 1 < baData.size() && baData[nPos + 1] == '\n' ? nPos + 2 : nPos + 1;
+    }
+    return nPos;
 }
 
 } // namespace
@@ -46,17 +58,16 @@ void ProfileFile::Parse() {
     }
     bool bFirst = true;
     while (nPos < baData.size()) {
-        qsizetype nEnd = baData.indexOf('\n', nPos);
-        const bool bTerminated = nEnd >= 0;
-        if (!bTerminated)
-            nEnd = baData.size();
+        const qsizetype nEnd = LineEnd(baData, nPos);
         QByteArray baLine = QByteArray::fromRawData(baData.constData() + nPos, nEnd - nPos);
         if (bFirst) {
-            m_bCrlf = bTerminated && baLine.endsWith('\r');
+            const QByteArrayView baEnd = ProfileLineEnd(baLine);
+            if (!baEnd.isEmpty())
+                m_baEol = baEnd.toByteArray();
             bFirst = false;
         }
         AddLine(std::move(baLine));
-        nPos = nEnd + 1;
+        nPos = nEnd;
     }
 }
 
@@ -88,7 +99,8 @@ void ProfileFile::AddLine(QByteArray baLine) {
 
 const ProfileFile::Section* ProfileFile::FindSection(const QString& strSection) const {
     ProfileNameBuffer buffer;
-    const auto itSection = m_sectionIndex.constFind(FoldProfileName(strSection, buffer));
+    const auto itSection =
+        m_sectionIndex.constFind(FoldProfileName(TrimProfileBlanks(strSection), buffer));
     return itSection == m_sectionIndex.cend() ? nullptr : &m_sections[*itSection];
 }
 
@@ -96,7 +108,8 @@ const QByteArray* ProfileFile::FindKeyLine(const Section* pSection, const QStrin
     if (!pSection)
         return nullptr;
     ProfileNameBuffer buffer;
-    const auto itKey = pSection->m_keys.constFind(FoldProfileName(strKey, buffer));
+    const auto itKey =
+        pSection->m_keys.constFind(FoldProfileName(TrimProfileBlanks(strKey), buffer));
     return itKey == pSection->m_keys.cend() ? nullptr : &pSection->m_lines[*itKey];
 }
 
@@ -129,19 +142,24 @@ int ProfileFile::SectionReader::GetInt(const QString& strKey, int nDefault) cons
 }
 
 QByteArray ProfileFile::NewLine(const QByteArray& baText) const {
-    return m_bCrlf ? baText + '\r' : baText;
+    return baText + m_baEol;
 }
 
 void ProfileFile::SetString(const QString& strSection, const QString& strKey,
                             const QString& strValue) {
-    const QByteArray baSection = ToProfileLineText(strSection);
-    const QByteArray baKey = ToProfileLineText(strKey);
-    const QByteArray baValue = ToProfileLineText(strValue);
+    const QByteArray baSection = TrimProfileBlanks(ToProfileLineText(strSection)).toByteArray();
+    const QByteArray baKey = TrimProfileBlanks(ToProfileLineText(strKey)).toByteArray();
+    const QByteArray baKeyLine = baKey + '=' + ToProfileLineText(strValue);
+    const ProfileLine keyLine = ParseProfileLine(baKeyLine);
+    // A key whose line would read as a comment, a section or another key is not written: the
+    // file would answer differently once loaded again.
+    if (keyLine.m_kind != ProfileLine::Key || keyLine.m_baName != QByteArrayView(baKey))
+        return;
     const ProfileNameKey keyName = FoldProfileName(baKey);
 
     const auto itSection = m_sectionIndex.constFind(FoldProfileName(baSection));
     if (itSection == m_sectionIndex.cend()) {
-        Section section{NewLine('[' + baSection + ']'), {NewLine(baKey + '=' + baValue)}, {}};
+        Section section{NewLine('[' + baSection + ']'), {NewLine(baKeyLine)}, {}};
         section.m_keys.insert(keyName, 0);
         m_sectionIndex.insert(FoldProfileName(baSection), qsizetype(m_sections.size()));
         m_sections.push_back(std::move(section));
@@ -154,12 +172,10 @@ void ProfileFile::SetString(const QString& strSection, const QString& strKey,
     if (itKey != section.m_keys.cend()) {
         QByteArray& baLine = section.m_lines[*itKey];
         const ProfileLine line = ParseProfileLine(baLine);
-        if (line.m_baValue == QByteArrayView(baValue))
+        if (line.m_baValue == keyLine.m_baValue)
             return;
-        QByteArray baNew = line.m_baName.toByteArray() + '=' + baValue;
-        if (baLine.endsWith('\r'))
-            baNew += '\r';
-        baLine = std::move(baNew);
+        const QByteArrayView baEnd = ProfileLineEnd(baLine);
+        baLine = line.m_baName.toByteArray() + baKeyLine.sliced(baKey.size()) + baEnd.toByteArray();
         m_bDirty = true;
         return;
     }
@@ -168,29 +184,35 @@ void ProfileFile::SetString(const QString& strSection, const QString& strKey,
     qsizetype nAt = qsizetype(section.m_lines.size());
     while (nAt > 0 && IsBlankLine(section.m_lines[nAt - 1]))
         --nAt;
-    section.m_lines.insert(section.m_lines.begin() + nAt, NewLine(baKey + '=' + baValue));
+    section.m_lines.insert(section.m_lines.begin() + nAt, NewLine(baKeyLine));
     section.m_keys.insert(keyName, nAt);
     m_bDirty = true;
 }
 
 QByteArray ProfileFile::Serialise() const {
     qsizetype nSize = m_baBom.size();
-    for (const QByteArray& baLine : m_preamble)
-        nSize += baLine.size() + 1;
+    const auto countLine = [&](const QByteArray& baLine) { nSize += baLine.size() + 2; };
+    std::for_each(m_preamble.begin(), m_preamble.end(), countLine);
     for (const Section& section : m_sections) {
-        nSize += section.m_baHeader.size() + 1;
-        for (const QByteArray& baLine : section.m_lines)
-            nSize += baLine.size() + 1;
+        countLine(section.m_baHeader);
+        std::for_each(section.m_lines.begin(), section.m_lines.end(), countLine);
     }
     QByteArray baData;
     baData.reserve(nSize);
     baData += m_baBom;
-    for (const QByteArray& baLine : m_preamble)
-        baData.append(baLine).append('\n');
+    // Only the file's last line can lack a terminator; it gets one once something follows it.
+    // A new line that ends at a lone CR must not join the LF that begins the line after it.
+    const auto appendLine = [&](const QByteArray& baLine) {
+        if (baData.endsWith('\r') && baLine.startsWith('\n'))
+            baData.append('\n');
+        baData.append(baLine);
+        if (ProfileLineEnd(baLine).isEmpty())
+            baData.append(m_baEol);
+    };
+    std::for_each(m_preamble.begin(), m_preamble.end(), appendLine);
     for (const Section& section : m_sections) {
-        baData.append(section.m_baHeader).append('\n');
-        for (const QByteArray& baLine : section.m_lines)
-            baData.append(baLine).append('\n');
+        appendLine(section.m_baHeader);
+        std::for_each(section.m_lines.begin(), section.m_lines.end(), appendLine);
     }
     return baData;
 }

@@ -14,8 +14,8 @@ inline constexpr int PROFILE_BUFFER_SIZE = 260;
 
 // One private-profile (INI) file held in memory for a batch of reads and writes. The file is read
 // once on construction; Save() writes it back whole and atomically. Lines that no write touches
-// stay byte for byte as they were; new lines take the file's line ending (CRLF when its first line
-// has one, otherwise LF).
+// stay byte for byte as they were. A line ends at LF, CR LF or a lone CR; new lines take the ending
+// of the file's first line (LF when it has none).
 class ProfileFile {
     struct Section;
 
@@ -47,7 +47,8 @@ public:
     SectionReader ReadSection(const QString& strSection) const;
 
     // Replaces the first matching key in place, or appends it to its section, or appends the
-    // section.
+    // section. Names are taken without surrounding blanks; a key whose line would not read back as
+    // that key (a comment, a section header, a name holding "=") is not written.
     void SetString(const QString& strSection, const QString& strKey, const QString& strValue);
 
     // Writes the file when something changed; a failed save leaves the old file whole.
@@ -79,7 +80,7 @@ private:
     std::vector<QByteArray> m_preamble;
     std::vector<Section> m_sections;
     QHash<ProfileNameKey, qsizetype> m_sectionIndex; // folded name -> first section of that name
-    bool m_bCrlf = false;
+    QByteArray m_baEol = QByteArrayLiteral("\n");
     bool m_bReadable = true;
     bool m_bDirty = false;
 };

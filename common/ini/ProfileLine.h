@@ -7,8 +7,12 @@ struct ProfileLine {
     enum Kind { Other, Section, Key };
     Kind m_kind = Other;
     QByteArrayView m_baName;
-    QByteArrayView m_baValue;
+    QByteArrayView m_baValue; // as read: trimmed, one pair of matching quotes removed
 };
 
-// Blank lines, comments (";" or "#") and lines without "=" are Other; a trailing CR is ignored.
+// The line's terminator: LF, CR LF, a lone CR, or nothing for an unterminated last line.
+QByteArrayView ProfileLineEnd(QByteArrayView baLine);
+
+// Blank lines, comments (";" or "#") and lines without "=" are Other; a section's name ends at the
+// line's last "]".
 ProfileLine ParseProfileLine(QByteArrayView baLine);

@@ -5,8 +5,28 @@
 
 namespace {
 
-bool IsBlank(char c) {
+bool IsBlank(char16_t c) {
     return c == ' ' || c == '\t';
+}
+
+struct Digits {
+    bool m_bNegative = false;
+    QByteArrayView m_baDigits;
+};
+
+Digits LeadingDigits(QByteArrayView baValue) {
+    const QByteArrayView ba = TrimProfileBlanks(baValue);
+    qsizetype i = 0;
+    Digits digits;
+    if (i < ba.size() && (ba[i] == '+' || ba[i] == '-')) {
+        digits.m_bNegative = ba[i] == '-';
+        ++i;
+    }
+    qsizetype nEnd = i;
+    while (nEnd < ba.size() && ba[nEnd] >= '0' && ba[nEnd] <= '9')
+        ++nEnd;
+    digits.m_baDigits = ba.sliced(i, nEnd - i);
+    return digits;
 }
 
 } // namespace
@@ -28,6 +48,16 @@ QByteArrayView TrimProfileBlanks(QByteArrayView ba) {
     return ba.sliced(nBegin, nEnd - nBegin);
 }
 
+QStringView TrimProfileBlanks(QStringView str) {
+    qsizetype nBegin = 0;
+    qsizetype nEnd = str.size();
+    while (nBegin < nEnd && IsBlank(str[nBegin].unicode()))
+        ++nBegin;
+    while (nEnd > nBegin && IsBlank(str[nEnd - 1].unicode()))
+        --nEnd;
+    return str.sliced(nBegin, nEnd - nBegin);
+}
+
 QString CutProfileText(const QString& strText, int nSize) {
     if (nSize <= 0)
         return QString();
@@ -41,18 +71,22 @@ QString CutProfileText(const QString& strText, int nSize) {
 }
 
 int ParseProfileInt(QByteArrayView baValue) {
-    const QByteArrayView ba = TrimProfileBlanks(baValue);
-    qsizetype i = 0;
-    bool bNegative = false;
-    if (i < ba.size() && (ba[i] == '+' || ba[i] == '-')) {
-        bNegative = ba[i] == '-';
-        ++i;
-    }
+    const Digits digits = LeadingDigits(baValue);
+    quint32 nValue = 0;
+    for (const char c : digits.m_baDigits)
+        nValue = nValue * 10 + quint32(c - '0');
+    if (digits.m_bNegative)
+        nValue = 0 - nValue;
+    return int(nValue);
+}
+
+int ParseSaturatedInt(QByteArrayView baValue) {
+    const Digits digits = LeadingDigits(baValue);
     constexpr qint64 nLimit = qint64(std::numeric_limits<int>::max()) + 1;
     qint64 nValue = 0;
-    for (; i < ba.size() && ba[i] >= '0' && ba[i] <= '9'; ++i)
-        nValue = std::min(nValue * 10 + (ba[i] - '0'), nLimit);
-    if (bNegative)
+    for (const char c : digits.m_baDigits)
+        nValue = std::min(nValue * 10 + (c - '0'), nLimit);
+    if (digits.m_bNegative)
         return int(-nValue);
     return int(std::min<qint64>(nValue, std::numeric_limits<int>::max()));
 }

@@ -51,6 +51,10 @@ QString CClientSwap::StagingFolder() const {
     return WorkFolder() + QStringLiteral("staging/");
 }
 
+QString CClientSwap::DownloadFolder() const {
+    return WorkFolder() + QStringLiteral("download/");
+}
+
 QString CClientSwap::BackupFolder() const {
     return WorkFolder() + QStringLiteral("backup/");
 }
@@ -219,6 +223,18 @@ CClientSwap::State CClientSwap::Recover() {
 void CClientSwap::RemoveWorkFolders() const {
     QDir(StagingFolder()).removeRecursively();
     QDir(BackupFolder()).removeRecursively();
-    if (!QFileInfo::exists(JournalPath()))
-        QDir(WorkFolder()).removeRecursively();
+    if (QFileInfo::exists(JournalPath()))
+        return;
+    QDir work(WorkFolder());
+    const QString strKept = QStringLiteral("download");
+    for (const QFileInfo& entry : work.entryInfoList(QDir::AllEntries | QDir::Hidden |
+                                                     QDir::System | QDir::NoDotAndDotDot)) {
+        if (entry.fileName() == strKept)
+            continue;
+        if (entry.isDir() && !entry.isSymLink())
+            QDir(entry.filePath()).removeRecursively();
+        else
+            QFile::remove(entry.filePath());
+    }
+    QDir().rmdir(WorkFolder());
 }

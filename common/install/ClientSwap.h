@@ -12,7 +12,8 @@
 //
 // Layout inside the program directory: .jovra-update/staging/ (the new client, unpacked there),
 // .jovra-update/backup/ (the files the swap replaced) and .jovra-update/journal (the state and,
-// while swapping, the plan: which files are replaced and which are new).
+// while swapping, the plan: which files are replaced and which are new). .jovra-update/download/
+// holds the client package on its way in; the swap leaves it to its caller.
 class CClientSwap {
 public:
     enum class State {
@@ -29,6 +30,7 @@ public:
     // Both end with "/". The work folder also holds what the caller keeps about a swap.
     QString WorkFolder() const;
     QString StagingFolder() const;
+    QString DownloadFolder() const;
 
     // An empty staging folder, and the journal says Staging. Whatever an earlier run left is
     // recovered first.

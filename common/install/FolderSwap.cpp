@@ -13,13 +13,17 @@ QString StagingFolderBeside(const QString& strTarget) {
 }
 
 bool ReplaceFolder(const QString& strStaging, const QString& strTarget) {
+    if (!SwapInFolder(strStaging, strTarget))
+        return false;
+    QDir(strStaging).removeRecursively();
+    return true;
+}
+
+bool SwapInFolder(const QString& strStaging, const QString& strTarget) {
     if (!QFileInfo(strStaging).isDir())
         return false;
     if (!QFileInfo::exists(strTarget) && !QFileInfo(strTarget).isSymLink())
         return QDir().rename(strStaging, strTarget);
-    if (!ExchangePaths(strStaging, strTarget))
-        return false;
-    // The staging path now names the old content.
-    QDir(strStaging).removeRecursively();
-    return true;
+    // The staging path then names the old content.
+    return ExchangePaths(strStaging, strTarget);
 }

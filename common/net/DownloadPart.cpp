@@ -64,6 +64,11 @@ bool DownloadPart::Open(const std::optional<Meta>& resumed) {
            Fail(m_part.errorString());
 }
 
+void DownloadPart::RemoveAll(const QString& strTarget) {
+    for (const QString& strPath : {strTarget, strTarget + u".part"_s, strTarget + u".part.meta"_s})
+        QFile::remove(strPath);
+}
+
 bool DownloadPart::Restart(const Meta& meta) {
     m_nSinceCheckpoint = 0;
     if (meta.validator.isEmpty()) {

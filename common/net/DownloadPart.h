@@ -23,6 +23,8 @@ public:
     // Unsynced, the .part is only flushed to the system, not to the disk (see
     // HttpDownload::Options::bSynced).
     explicit DownloadPart(const QString& strTarget, bool bSynced = true);
+    // Removes the target and everything a download of it keeps: its .part and .part.meta.
+    static void RemoveAll(const QString& strTarget);
     DownloadPart(const DownloadPart&) = delete;
     DownloadPart& operator=(const DownloadPart&) = delete;
 

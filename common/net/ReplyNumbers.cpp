@@ -62,7 +62,7 @@ QStringView NumberPrefix(QStringView strText, qsizetype nStart) {
 int ReadAtoi(QStringView strText) {
     const QStringView strRest = strText.sliced(SkipBlanks(strText));
     // Only the sign and digits matter, so characters beyond Latin-1 may turn into anything else.
-    return ParseProfileInt(strRest.toLatin1());
+    return ParseSaturatedInt(strRest.toLatin1());
 }
 
 int ReadNumber(QStringView strText) {

@@ -5,12 +5,10 @@
 #include <QProcess>
 #include <QStandardPaths>
 
-namespace {
+#include <clocale>
+#include <locale.h>
 
-// Wine gives every prefix the drive Z: for the root folder.
-QString WindowsPath(const QString& strPath) {
-    return QStringLiteral("Z:") + QString(strPath).replace(u'/', u'\\');
-}
+namespace {
 
 QStringList WineArguments(const QFileInfo& program) {
     const QString strSuffix = program.suffix().toLower();
@@ -21,7 +19,26 @@ QStringList WineArguments(const QFileInfo& program) {
     return {program.filePath()};
 }
 
+// Wine takes the ANSI code page and the interface language from the Unix locale, which glibc only
+// accepts when it is installed.
+QString ChineseLocale() {
+    static const QString strLocale = [] {
+        for (const char* pszName : {"zh_CN.UTF-8", "zh_CN.GB18030", "zh_CN.GBK", "zh_CN"}) {
+            if (const locale_t locale = ::newlocale(LC_ALL_MASK, pszName, locale_t(nullptr))) {
+                ::freelocale(locale);
+                return QString::fromLatin1(pszName);
+            }
+        }
+        return QStringLiteral("zh_CN.UTF-8");
+    }();
+    return strLocale;
+}
+
 } // namespace
+
+QString WindowsPath(const QString& strPath) {
+    return QStringLiteral("Z:") + QString(strPath).replace(u'/', u'\\');
+}
 
 bool IsWindowsProgram(const QString& strPath) {
     static const QStringList suffixes = {QStringLiteral("exe"), QStringLiteral("bat"),
@@ -56,6 +73,10 @@ void SetUpWineProcess(QProcess& process, const WineRun& run, const QStringList& 
                       bool bFirstRun) {
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(QStringLiteral("WINEPREFIX"), run.strPrefix);
+    // Chinese Windows programs are ANSI programs of code page 936 with a Chinese interface,
+    // whatever the player's own locale.
+    environment.insert(QStringLiteral("LC_ALL"), ChineseLocale());
+    environment.insert(QStringLiteral("LANG"), ChineseLocale());
     if (!environment.contains(QStringLiteral("WINEDEBUG")))
         environment.insert(QStringLiteral("WINEDEBUG"), QStringLiteral("fixme-all"));
     if (bFirstRun)

@@ -10,6 +10,9 @@ class QProcess;
 // A program file named *.exe, *.bat or *.msi, in any letter case.
 bool IsWindowsProgram(const QString& strPath);
 
+// The name Wine gives the absolute path strPath: every prefix has the drive Z: for the root folder.
+QString WindowsPath(const QString& strPath);
+
 // The Wine program: strConfigured when it names an executable file, else "wine" on the PATH;
 // empty when there is none.
 QString FindWine(const QString& strConfigured);
@@ -29,8 +32,9 @@ struct WineRun {
     QString strLogFile; // Wine's output, never the terminal
 };
 
-// Sets up process to run Wine with args in the prefix of run. bFirstRun: the run that makes the
-// prefix, without the dialogs that offer Wine's Mono and Gecko add-ons and wait for a click.
+// Sets up process to run Wine with args in the prefix of run, in a Chinese locale (code page 936).
+// bFirstRun: the run that makes the prefix, without the dialogs that offer Wine's Mono and Gecko
+// add-ons and wait for a click.
 void SetUpWineProcess(QProcess& process, const WineRun& run, const QStringList& args,
                       bool bFirstRun = false);
 

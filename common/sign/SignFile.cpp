@@ -19,7 +19,8 @@ void Sign(const QByteArray& message, const MinisignSecretKey& key,
 
 } // namespace
 
-std::optional<QByteArray> SignFile(const QString& strFile, const MinisignSecretKey& key) {
+std::optional<QByteArray> SignFile(const QString& strFile, const MinisignSecretKey& key,
+                                   const QByteArray& trustedComment) {
     const std::optional<QByteArray> message = SignedMessage(strFile, true);
     if (!message)
         return std::nullopt;
@@ -27,8 +28,10 @@ std::optional<QByteArray> SignFile(const QString& strFile, const MinisignSecretK
     signature.keyId = key.keyId;
     Sign(*message, key, signature.signature);
     signature.trustedComment =
-        "timestamp:" + QByteArray::number(QDateTime::currentSecsSinceEpoch()) +
-        "\tfile:" + QFileInfo(strFile).fileName().toUtf8() + "\thashed";
+        !trustedComment.isEmpty()
+            ? trustedComment
+            : "timestamp:" + QByteArray::number(QDateTime::currentSecsSinceEpoch()) +
+                  "\tfile:" + QFileInfo(strFile).fileName().toUtf8() + "\thashed";
     Sign(signature.GlobalMessage(), key, signature.globalSignature);
     return SignatureFile(signature);
 }

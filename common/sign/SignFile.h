@@ -7,6 +7,7 @@
 
 #include <optional>
 
-// The text of a prehashed .minisig for the file, with minisign's trusted comment
+// The text of a prehashed .minisig for the file carrying trustedComment, by default minisign's
 // "timestamp:<unix time>\tfile:<file name>\thashed"; nothing when the file cannot be read.
-std::optional<QByteArray> SignFile(const QString& strFile, const MinisignSecretKey& key);
+std::optional<QByteArray> SignFile(const QString& strFile, const MinisignSecretKey& key,
+                                   const QByteArray& trustedComment = {});

@@ -1,5 +1,6 @@
 #include "desk/catalog/CatalogPaths.h"
 
+#include <QFileInfo>
 #include <QStringBuilder>
 
 using namespace Qt::StringLiterals;
@@ -55,4 +56,13 @@ QString ToolFolderPath(const QString& strAppDir, int nId) {
 
 QString DefaultIconPath(const QString& strAppDir, DefaultIcon icon) {
     return strAppDir % "ToolIcon/default"_L1 % QLatin1Char(char(icon)) % ".png"_L1;
+}
+
+QString DefaultToolIconPath(const QString& strAppDir, int nType) {
+    return DefaultIconPath(strAppDir, nType >= 191 ? DefaultIcon::Program : DefaultIcon::Link);
+}
+
+QString InstalledToolIconPath(const QString& strAppDir, int nId, int nType) {
+    QString strIcon = ToolIconPath(strAppDir, nId);
+    return QFileInfo::exists(strIcon) ? strIcon : DefaultToolIconPath(strAppDir, nType);
 }

@@ -18,3 +18,7 @@ QString ToolFolderPath(const QString& strAppDir, int nId);
 // The default icons the installation puts into ToolIcon.
 enum class DefaultIcon : char { Link = 'C', Program = 'D', Download = 'E' };
 QString DefaultIconPath(const QString& strAppDir, DefaultIcon icon);
+// The default icon of a tool of type nType that is not installed.
+QString DefaultToolIconPath(const QString& strAppDir, int nType);
+// The icon of an installed tool: ToolIcon/<id>.png, or its default icon when it has none.
+QString InstalledToolIconPath(const QString& strAppDir, int nId, int nType);

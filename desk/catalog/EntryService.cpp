@@ -40,14 +40,13 @@ CEntryService::CEntryService(std::shared_ptr<CCatalog> pCatalog, QObject* pParen
 
 void CEntryService::MarkInstalled(const CGameTool& record) {
     const int nId = record.m_nId;
-    const QString strIcon = ToolIconPath(m_strAppDir, nId);
     std::optional<CGameTool> entry;
     if (record.m_nGameId != 0) {
         const std::optional<CNetGame> game = m_pCatalog->FindNetGame(record.m_nGameId);
         entry = FindGameEntry(game, nId);
         if (!entry)
             return;
-        SetInstallState(*entry, strIcon, true);
+        SetInstallState(*entry, InstalledToolIconPath(m_strAppDir, nId, entry->m_nType), true);
         emit EntryChanged(*entry, false);
         m_pCatalog->UpdateGameEntry(game->m_nGameId, *entry);
         m_pCatalog->SaveToolCatalog(game->m_nGameId);
@@ -55,7 +54,7 @@ void CEntryService::MarkInstalled(const CGameTool& record) {
         entry = FindEntry(m_pCatalog->Tools(), nId);
         if (!entry)
             return;
-        SetInstallState(*entry, strIcon, true);
+        SetInstallState(*entry, InstalledToolIconPath(m_strAppDir, nId, entry->m_nType), true);
         m_pCatalog->UpdateTool(*entry);
         PatchInstalled(NormalCfgPath(m_strAppDir), ToolFileKind::NormalTools, nId, true);
         emit EntryChanged(*entry, false);

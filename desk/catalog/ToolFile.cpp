@@ -94,7 +94,7 @@ CGameToolList ReadToolFile(const ProfileFile& file, ToolFileKind kind, const QSt
         tool.m_strDir = ToolFolderPath(strAppDir, tool.m_nId);
         tool.m_bInstalled = ReadNumber(installedFlags, strKey) != 0;
         if (tool.m_bInstalled)
-            tool.m_strIconPath = ToolIconPath(strAppDir, tool.m_nId);
+            tool.m_strIconPath = InstalledToolIconPath(strAppDir, tool.m_nId, tool.m_nType);
         else
             tool.m_strIconPath = tool.m_nType >= 191 ? strProgramIcon : strLinkIcon;
         tools.append(std::move(tool));

@@ -19,6 +19,8 @@ constexpr int BACKGROUND_PNG = 157;
 constexpr int CLOSE_PNG = 131;
 constexpr QSize WINDOW_SIZE(360, 200);
 constexpr QRect PROGRESS_RECT(QPoint(25, 70), PROGRESS_BAR_SIZE);
+// The figures follow the download at this pace, however often it reports.
+constexpr int FIGURES_REFRESH_MS = 300;
 // Left of the position centred on the owner.
 constexpr int OWNER_OFFSET_X = -40;
 
@@ -109,16 +111,19 @@ void CDownToolDlg::StartDownload(const CGameTool& tool) {
     m_pTask = std::make_shared<CToolDownloadTask>(tool, std::move(setup));
     connect(m_pTask.get(), &CToolDownloadTask::TransferStarted, this,
             [this](qint64 nHeld, qint64 nTotal) {
+                // The template's figures give way at once; progress waits for the timer.
                 m_nHeld = nHeld;
-                ShowFigures(nHeld, nTotal);
+                TakeFigures(nHeld, nTotal);
+                ShowFigures();
             });
-    connect(m_pTask.get(), &CToolDownloadTask::ProgressChanged, this, &CDownToolDlg::ShowFigures);
+    connect(m_pTask.get(), &CToolDownloadTask::ProgressChanged, this, &CDownToolDlg::TakeFigures);
     connect(m_pTask.get(), &CToolDownloadTask::ToolInstalled, this, &CDownToolDlg::ToolInstalled);
     connect(m_pTask.get(), &CToolDownloadTask::finished, this, &CDownToolDlg::OnFinished);
 
     m_pTitle->setText(TITLE_PREFIX + tool.m_strTitle);
     m_pTitle->show();
     m_nStartSecs = QDateTime::currentSecsSinceEpoch();
+    m_timerFigures.start(FIGURES_REFRESH_MS, this);
     if (!m_pTask->Start())
         m_pSpeed->setText(TEXT_WORKER_FAILED);
 }
@@ -130,10 +135,23 @@ void CDownToolDlg::CancelDownload() {
     close();
 }
 
-void CDownToolDlg::ShowFigures(qint64 nReceived, qint64 nTotal) {
+void CDownToolDlg::TakeFigures(qint64 nReceived, qint64 nTotal) {
+    m_nReceived = nReceived;
+    m_nTotal = nTotal;
+    m_bFiguresNew = true;
+}
+
+void CDownToolDlg::timerEvent(QTimerEvent* pEvent) {
+    if (pEvent->timerId() == m_timerFigures.timerId() && m_bFiguresNew)
+        ShowFigures();
+    QDialog::timerEvent(pEvent);
+}
+
+void CDownToolDlg::ShowFigures() {
+    m_bFiguresNew = false;
     if (m_bFiguresFinal)
         return;
-    m_figures = MakeDownloadFigures(nReceived, nTotal, m_nHeld,
+    m_figures = MakeDownloadFigures(m_nReceived, m_nTotal, m_nHeld,
                                     QDateTime::currentSecsSinceEpoch() - m_nStartSecs);
     m_pSpeed->setText(SpeedText(m_figures));
     m_pSize->setText(SizeText(m_figures));
@@ -142,10 +160,13 @@ void CDownToolDlg::ShowFigures(qint64 nReceived, qint64 nTotal) {
 }
 
 void CDownToolDlg::OnFinished(const CTaskResult& result) {
+    m_timerFigures.stop();
     if (result.Ok()) {
         close();
         return;
     }
+    if (m_bFiguresNew)
+        ShowFigures();
     if (result.eOutcome == CTaskResult::Outcome::Failed) {
         m_bFiguresFinal = true;
         m_pSpeed->setText(result.strFailure);

@@ -3,6 +3,7 @@
 #include "desk/catalog/CGameTool.h"
 #include "desk/download/DownloadFigures.h"
 
+#include <QBasicTimer>
 #include <QDialog>
 #include <QImage>
 #include <QRect>
@@ -46,11 +47,14 @@ signals:
 protected:
     void paintEvent(QPaintEvent* pEvent) override;
     void keyPressEvent(QKeyEvent* pEvent) override;
+    void timerEvent(QTimerEvent* pEvent) override;
 
 private:
     QLabel* AddLabel(const QString& strName, const QString& strText, const QRect& rc);
     void PlaceNextToOwner(QWidget* pOwner);
-    void ShowFigures(qint64 nReceived, qint64 nTotal);
+    // The newest figures, shown at the next tick of the refresh timer.
+    void TakeFigures(qint64 nReceived, qint64 nTotal);
+    void ShowFigures();
     void OnFinished(const CTaskResult& result);
     void CancelDownload();
 
@@ -68,6 +72,10 @@ private:
     // Bytes a resumed download kept from before; they do not count towards the speed.
     qint64 m_nHeld = 0;
     CDownloadFigures m_figures;
+    qint64 m_nReceived = 0;
+    qint64 m_nTotal = 0;
+    bool m_bFiguresNew = false;
+    QBasicTimer m_timerFigures;
     // The last figures stay, even while the last partial KB still arrives, and after a failure.
     bool m_bFiguresFinal = false;
     // Shared with whoever watches the download beyond this window; never with its worker.

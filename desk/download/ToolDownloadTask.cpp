@@ -1,7 +1,9 @@
 #include "desk/download/ToolDownloadTask.h"
 
+#include "common/net/DownloadPart.h"
 #include "common/platform/CodePage.h"
-#include "common/platform/UiThread.h"
+#include "common/sign/MinisignKeys.h"
+#include "common/sign/PackageStatement.h"
 #include "common/sign/SignatureCheck.h"
 #include "common/sign/SignatureFetch.h"
 #include "common/task/TaskRun.h"
@@ -37,8 +39,10 @@ QString DownloadFailure(const HttpDownload::Result& result) {
 
 // Resumable: a cancelled or failed transfer keeps what had arrived in <id>.zip.part, and the next
 // download of the tool asks only for the rest. pHash, when given, hashes the package meanwhile.
+// With nLimit, a package that grows beyond it is stopped there, refused and removed.
 CTaskResult DownloadPackage(const CGameTool& tool, const CToolDownloadSetup& setup,
-                            const QString& strPackage, CTaskRun& run, CDownloadHash* pHash) {
+                            const QString& strPackage, std::optional<qint64> nLimit, CTaskRun& run,
+                            CDownloadHash* pHash) {
     HttpDownload::Options options = setup.m_downloadOptions;
     options.bResumable = true;
     // Unpacked at once and checked by its signature or its archive's checksums, the package need
@@ -46,9 +50,14 @@ CTaskResult DownloadPackage(const CGameTool& tool, const CToolDownloadSetup& set
     options.bSynced = false;
     HttpDownload download(options);
     const CTaskRun::CStopHook hook(run, [&download] { download.Cancel(); });
+    bool bOversized = false;
     const HttpDownload::Result result = download.RunToFile(
         tool.m_strUrl, strPackage,
-        [&run](qint64 nReceived, qint64 nTotal) {
+        [&](qint64 nReceived, qint64 nTotal) {
+            if (nLimit && (nReceived > *nLimit || nTotal > *nLimit)) {
+                bOversized = true;
+                return false;
+            }
             run.SetProgress(nReceived, nTotal);
             return !run.IsStopped();
         },
@@ -63,17 +72,24 @@ CTaskResult DownloadPackage(const CGameTool& tool, const CToolDownloadSetup& set
             if (pHash)
                 pHash->Grow(block.size());
         });
+    if (bOversized) {
+        DownloadPart::RemoveAll(strPackage);
+        return CTaskResult::Failed(SignatureFailure(SignatureCheck::BadSignature));
+    }
     if (run.IsStopped())
         return CTaskResult::Cancelled();
     return result.Ok() ? CTaskResult{} : CTaskResult::Failed(DownloadFailure(result));
 }
 
-// With a package key set, the package must carry a valid signature by that key. fileHash is the
-// package's hash taken as it was written, empty when unknown.
-CTaskResult VerifyPackage(const CGameTool& tool, const CToolDownloadSetup& setup,
-                          const QString& strPackage, const QByteArray& fileHash, CTaskRun& run) {
-    if (setup.m_strPackageKey.isEmpty())
-        return {};
+// The package's signature, fetched before the package, and what it states: the package must be
+// a tool's that names this tool.
+struct CToolSignature {
+    QByteArray text;
+    PackageStatement statement;
+};
+
+CTaskResult FetchToolSignature(const CGameTool& tool, const CToolDownloadSetup& setup,
+                               CToolSignature& signature, CTaskRun& run) {
     HttpDownload download(setup.m_downloadOptions);
     const CTaskRun::CStopHook hook(run, [&download] { download.Cancel(); });
     const SignatureFetch fetch = FetchSignature(download, tool.m_strUrl);
@@ -89,8 +105,20 @@ CTaskResult VerifyPackage(const CGameTool& tool, const CToolDownloadSetup& setup
     case SignatureFetch::Outcome::Fetched:
         break;
     }
+    if (!ParsePublicKey(setup.m_strPackageKey.toUtf8()))
+        return CTaskResult::Failed(SignatureFailure(SignatureCheck::MalformedKey));
+    const std::optional<PackageStatement> statement = StatementOf(fetch.text);
+    if (!statement || !statement->NamesTool(tool.m_nId))
+        return CTaskResult::Failed(SignatureFailure(SignatureCheck::BadTrustedComment));
+    signature = {fetch.text, *statement};
+    return {};
+}
+
+// fileHash is the package's hash taken as it was written, empty when unknown.
+CTaskResult VerifyPackage(const CToolSignature& signature, const CToolDownloadSetup& setup,
+                          const QString& strPackage, const QByteArray& fileHash) {
     const QString strFailure = SignatureFailure(
-        VerifyFileSignature(strPackage, fetch.text, setup.m_strPackageKey.toUtf8(), fileHash));
+        VerifyFileSignature(strPackage, signature.text, setup.m_strPackageKey.toUtf8(), fileHash));
     return strFailure.isEmpty() ? CTaskResult{} : CTaskResult::Failed(strFailure);
 }
 
@@ -99,22 +127,17 @@ CTaskResult InstallPackage(const CGameTool& tool, const CToolDownloadSetup& setu
     QString strToolFolder = ToolFolderPath(setup.m_strAppDir, tool.m_nId);
     strToolFolder.chop(1);
     const QString strCodePage = setup.m_strCodePage;
-    const CTaskResult installed = InstallToolPackage(
+    return InstallToolPackage(
         strPackage, strToolFolder,
-        [strCodePage](const QByteArray& name) { return FromCodePage(name, strCodePage); }, run);
-    if (!installed.Ok())
-        return installed;
-
-    const QString strProgram = ToolProgramPath(strToolFolder, tool.m_strExeName);
-    if (!strProgram.isEmpty())
-        MakeOwnerExecutable(strToolFolder, strProgram);
-    run.Send(
-        [tool](CTask& task) { emit static_cast<CToolDownloadTask&>(task).ToolInstalled(tool); });
-    RunOnUiThread([&] {
-        LaunchProgram(setup.m_launch, strProgram, setup.m_pPrompts, setup.m_pWindow.data(),
-                      TEXT_CANNOT_RUN);
-    });
-    return {};
+        [strCodePage](const QByteArray& name) { return FromCodePage(name, strCodePage); }, run,
+        [&](CTask& task) {
+            const QString strProgram = ToolProgramPath(strToolFolder, tool.m_strExeName);
+            if (!strProgram.isEmpty())
+                MakeOwnerExecutable(strToolFolder, strProgram);
+            emit static_cast<CToolDownloadTask&>(task).ToolInstalled(tool);
+            LaunchProgram(setup.m_launch, strProgram, setup.m_pPrompts, setup.m_pWindow.data(),
+                          TEXT_CANNOT_RUN);
+        });
 }
 
 } // namespace
@@ -128,14 +151,30 @@ bool CToolDownloadTask::Start() {
         const QString strDownloadDir = setup.m_strAppDir + QStringLiteral("ToolDownload/");
         const QString strPackage =
             strDownloadDir + QString::number(tool.m_nId) + QStringLiteral(".zip");
+        const bool bSigned = !setup.m_strPackageKey.isEmpty();
+        CToolSignature signature;
+        if (bSigned) {
+            const CTaskResult fetched = FetchToolSignature(tool, setup, signature, run);
+            if (!fetched.Ok())
+                return fetched;
+        }
         QDir().mkpath(strDownloadDir);
         std::optional<CDownloadHash> hash;
-        if (!setup.m_strPackageKey.isEmpty())
+        if (bSigned)
             hash.emplace();
-        CTaskResult result = DownloadPackage(tool, setup, strPackage, run, hash ? &*hash : nullptr);
+        CTaskResult result =
+            DownloadPackage(tool, setup, strPackage,
+                            bSigned ? std::optional(signature.statement.nSize) : std::nullopt, run,
+                            hash ? &*hash : nullptr);
+        // A refused package, or one that could not be installed, leaves nothing behind; an
+        // interrupted download keeps what arrived for the next try.
+        const bool bArrived = result.Ok();
+        if (bArrived && bSigned)
+            result = VerifyPackage(signature, setup, strPackage, hash->Finish());
         if (result.Ok())
-            result =
-                VerifyPackage(tool, setup, strPackage, hash ? hash->Finish() : QByteArray(), run);
-        return result.Ok() ? InstallPackage(tool, setup, strPackage, run) : result;
+            result = InstallPackage(tool, setup, strPackage, run);
+        if (bArrived && result.eOutcome == CTaskResult::Outcome::Failed)
+            DownloadPart::RemoveAll(strPackage);
+        return result;
     });
 }

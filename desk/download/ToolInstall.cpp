@@ -19,7 +19,8 @@ const QString TEXT_CANNOT_REPLACE = QStringLiteral("安装失败：工具文件�
 } // namespace
 
 CTaskResult InstallToolPackage(const QString& strPackage, const QString& strToolFolder,
-                               const ZipNameDecoder& decodeName, CTaskRun& run) {
+                               const ZipNameDecoder& decodeName, CTaskRun& run,
+                               const std::function<void(CTask& task)>& fnInstalled) {
     const std::optional<qint64> nUnpackedSize = UnpackedSize(strPackage, PackageFormats::Tool);
     if (!nUnpackedSize)
         return CTaskResult::Failed(TEXT_CANNOT_UNPACK);
@@ -39,9 +40,15 @@ CTaskResult InstallToolPackage(const QString& strPackage, const QString& strTool
             return CTaskResult::Cancelled();
         return CTaskResult::Failed(nResult == ZR_WRITE ? TEXT_DISK_FULL : TEXT_CANNOT_UNPACK);
     }
-    if (!ReplaceFolder(strStaging, strToolFolder)) {
-        QDir(strStaging).removeRecursively();
-        return CTaskResult::Failed(TEXT_CANNOT_REPLACE);
-    }
-    return {};
+    bool bReplaced = false;
+    const bool bDelivered = run.Send([&](CTask& task) {
+        bReplaced = SwapInFolder(strStaging, strToolFolder);
+        if (bReplaced)
+            fnInstalled(task);
+    });
+    // The old content, or the staging that was never swapped in.
+    QDir(strStaging).removeRecursively();
+    if (!bDelivered)
+        return CTaskResult::Cancelled();
+    return bReplaced ? CTaskResult{} : CTaskResult::Failed(TEXT_CANNOT_REPLACE);
 }

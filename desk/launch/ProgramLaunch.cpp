@@ -3,6 +3,7 @@
 #include "common/platform/ProgramStart.h"
 #include "common/platform/UserPrompts.h"
 #include "common/platform/WindowsProgram.h"
+#include "desk/launch/WineFonts.h"
 #include "desk/launch/WinePrefixPreparation.h"
 
 #include <QFileInfo>
@@ -52,7 +53,8 @@ bool LaunchProgram(const CLaunchSettings& launch, const QString& strPath, UserPr
         return false;
     }
     run.strPrefix = EnclosingWinePrefix(strPath);
-    if (run.strPrefix.isEmpty())
+    const bool bInstallationPrefix = run.strPrefix.isEmpty();
+    if (bInstallationPrefix)
         run.strPrefix = InstallationWinePrefix(launch.m_strAppDir);
     run.strLogFile = WineLogFile(launch.m_strAppDir);
 
@@ -65,8 +67,11 @@ bool LaunchProgram(const CLaunchSettings& launch, const QString& strPath, UserPr
             return true;
         return false;
     };
-    if (IsWinePrefixReady(run.strPrefix))
+    // A game inside a prefix of the player's keeps the player's fonts.
+    const QString strFamily = bInstallationPrefix ? InstalledChineseFontFamily() : QString();
+    const QByteArray baFonts = strFamily.isEmpty() ? QByteArray() : WineFontRegistry(strFamily);
+    if (!CWinePrefixPreparation::IsNeeded(run, baFonts))
         return Start(true);
-    CWinePrefixPreparation::For(run)->WhenDone(Start);
+    CWinePrefixPreparation::For(run, baFonts)->WhenDone(Start);
     return true;
 }

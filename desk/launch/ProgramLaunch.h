@@ -15,10 +15,11 @@ struct CLaunchSettings {
 QString InstallationWinePrefix(const QString& strAppDir);
 QString WineLogFile(const QString& strAppDir);
 
-// Starts the program at strPath in its own folder. A Windows program runs through Wine, in the Wine
-// prefix that holds it or else the installation's; while Wine prepares that prefix for the first
-// time a splash shows, and the program starts once it is ready. Without Wine the user reads what is
-// missing. When the program cannot start and strFailure is not empty, the user reads strFailure.
-// UI thread. True when the program started or will once its prefix is ready.
+// Starts the program at strPath in its own folder. A Windows program runs through Wine in a Chinese
+// locale, in the Wine prefix that holds it or else the installation's, which maps the Windows
+// Chinese font names to an installed CJK face; while Wine prepares that prefix a splash shows, and
+// the program starts once it is ready. Without Wine the user reads what is missing. When the
+// program cannot start and strFailure is not empty, the user reads strFailure. UI thread. True when
+// the program started or will once its prefix is ready.
 bool LaunchProgram(const CLaunchSettings& launch, const QString& strPath, UserPrompts* pPrompts,
                    QObject* pParent, const QString& strFailure);

@@ -10,6 +10,7 @@
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QLabel>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QRadioButton>
 
@@ -18,6 +19,28 @@ namespace {
 constexpr int SET_BACKGROUND_PNG = 151;
 constexpr int SET_OK_PNG = 152;
 constexpr int CANCEL_PNG = 153;
+
+// The text of a check box or radio button, which a click on it toggles as one on the control does.
+class CButtonText : public QLabel {
+public:
+    CButtonText(const QString& strText, QAbstractButton* pButton, QWidget* pParent)
+        : QLabel(strText, pParent), m_pButton(pButton) {}
+
+protected:
+    void mousePressEvent(QMouseEvent* pEvent) override {
+        if (pEvent->button() == Qt::LeftButton)
+            m_pButton->setFocus(Qt::MouseFocusReason);
+        pEvent->accept();
+    }
+    void mouseReleaseEvent(QMouseEvent* pEvent) override {
+        if (pEvent->button() == Qt::LeftButton && rect().contains(pEvent->position().toPoint()))
+            m_pButton->click();
+        pEvent->accept();
+    }
+
+private:
+    QAbstractButton* m_pButton;
+};
 
 } // namespace
 
@@ -36,17 +59,17 @@ CDialogSet::CDialogSet(const QString& strAppDir)
     auto* pExitGroup = new QButtonGroup(this);
     auto* pUpdateGroup = new QButtonGroup(this);
     m_pAutostart = AddCheckBox(QStringLiteral("autostart"), QRect(55, 53, 8, 8));
-    AddLabel(QStringLiteral("开机自动运行"), QRect(68, 53, 49, 8));
+    AddLabel(QStringLiteral("开机自动运行"), m_pAutostart, QRect(68, 53, 49, 8));
     m_pAutomin = AddCheckBox(QStringLiteral("automin"), QRect(55, 72, 8, 8));
-    AddLabel(QStringLiteral("运行工具时自动最小化"), QRect(68, 72, 81, 8));
+    AddLabel(QStringLiteral("运行工具时自动最小化"), m_pAutomin, QRect(68, 72, 81, 8));
     m_pExitToTray = AddRadio(QStringLiteral("exitToTray"), QRect(55, 108, 10, 10), pExitGroup);
-    AddLabel(QStringLiteral("隐藏到托盘"), QRect(69, 108, 41, 8));
+    AddLabel(QStringLiteral("隐藏到托盘"), m_pExitToTray, QRect(69, 108, 41, 8));
     m_pExitProgram = AddRadio(QStringLiteral("exitProgram"), QRect(119, 108, 10, 10), pExitGroup);
-    AddLabel(QStringLiteral("退出程序"), QRect(131, 108, 33, 8));
+    AddLabel(QStringLiteral("退出程序"), m_pExitProgram, QRect(131, 108, 33, 8));
     m_pAutoUpdate = AddRadio(QStringLiteral("autoUpdate"), QRect(55, 145, 10, 10), pUpdateGroup);
-    AddLabel(QStringLiteral("自动更新"), QRect(68, 146, 33, 8));
+    AddLabel(QStringLiteral("自动更新"), m_pAutoUpdate, QRect(68, 146, 33, 8));
     m_pAskUpdate = AddRadio(QStringLiteral("askUpdate"), QRect(119, 146, 10, 10), pUpdateGroup);
-    AddLabel(QStringLiteral("提示更新"), QRect(131, 146, 33, 8));
+    AddLabel(QStringLiteral("提示更新"), m_pAskUpdate, QRect(131, 146, 33, 8));
 
     PngButton* pOk = AddButton(QStringLiteral("ok"), QRect(53, 176, 28, 14), SET_OK_PNG);
     PngButton* pCancel = AddButton(QStringLiteral("cancel"), QRect(141, 176, 25, 14), CANCEL_PNG);
@@ -72,8 +95,8 @@ QRadioButton* CDialogSet::AddRadio(const QString& strName, const QRect& rcUnits,
     return pRadio;
 }
 
-void CDialogSet::AddLabel(const QString& strText, const QRect& rcUnits) {
-    auto* pLabel = new QLabel(strText, this);
+void CDialogSet::AddLabel(const QString& strText, QAbstractButton* pButton, const QRect& rcUnits) {
+    auto* pLabel = new CButtonText(strText, pButton, this);
     pLabel->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     pLabel->setGeometry(MapDialogRect(rcUnits));
 }

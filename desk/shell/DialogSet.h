@@ -6,6 +6,7 @@
 
 class PngButton;
 class QButtonGroup;
+class QAbstractButton;
 class QCheckBox;
 class QRadioButton;
 
@@ -28,7 +29,8 @@ protected:
 private:
     QCheckBox* AddCheckBox(const QString& strName, const QRect& rcUnits);
     QRadioButton* AddRadio(const QString& strName, const QRect& rcUnits, QButtonGroup* pGroup);
-    void AddLabel(const QString& strText, const QRect& rcUnits);
+    // The text of pButton, which acts as the control.
+    void AddLabel(const QString& strText, QAbstractButton* pButton, const QRect& rcUnits);
     PngButton* AddButton(const QString& strName, const QRect& rcUnits, int nImageId);
     void ShowStoredSettings();
     void OnOk();

@@ -177,7 +177,8 @@ private:
     // What the tiles ask for, with the kind of the view that holds them.
     void RunEntry(CGameTool entry, int nViewKind);
     void DeleteEntry(int nViewKind, int nId);
-    void OnProgramPathChosen(int nViewKind, const CGameTool& entry, const QString& strPath);
+    // Asks for the program of the entry's game and stores it; false when none was chosen.
+    bool AskProgramPathOf(int nViewKind, const CGameTool& entry);
     // Each returns whether something opened or started, which is when the window may minimise.
     bool OpenEntryPopup(const CGameTool& entry);
     bool RunTool(const CGameTool& tool);

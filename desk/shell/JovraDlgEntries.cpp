@@ -33,10 +33,8 @@ void CJovraDlg::ConnectView(CShowView* pView) {
             [this, nKind](const CGameTool& entry) { RunEntry(entry, nKind); });
     connect(pView, &CShowView::DeleteRequested, this,
             [this, nKind](int nId) { DeleteEntry(nKind, nId); });
-    connect(pView, &CShowView::ProgramPathChosen, this,
-            [this, nKind](const CGameTool& entry, const QString& strPath) {
-                OnProgramPathChosen(nKind, entry, strPath);
-            });
+    connect(pView, &CShowView::ProgramPathRequested, this,
+            [this, nKind](const CGameTool& entry) { AskProgramPathOf(nKind, entry); });
     connect(pView, &CShowView::FeedbackRequested, this, &CJovraDlg::OnFeedback);
     connect(pView, &CShowView::GameOpened, this, &CJovraDlg::OnGameOpened);
     connect(pView, &CShowView::CaptionRequested, this, &CJovraDlg::OnCaption);
@@ -94,10 +92,8 @@ bool CJovraDlg::LaunchGame(const CGameTool& entry, int nViewKind) {
         StartEntryProgram(strPath, QString());
         return true;
     }
-    const QString strChosen = AskProgramPath(this, m_pPrompts);
-    if (strChosen.isEmpty())
+    if (!AskProgramPathOf(nViewKind, entry))
         return false;
-    OnProgramPathChosen(nViewKind, entry, strChosen);
     strPath = m_entries.ProgramPath(entry);
     if (strPath.isEmpty())
         return false;
@@ -145,9 +141,15 @@ void CJovraDlg::DeleteEntry(int nViewKind, int nId) {
     }
 }
 
-void CJovraDlg::OnProgramPathChosen(int nViewKind, const CGameTool& entry, const QString& strPath) {
+bool CJovraDlg::AskProgramPathOf(int nViewKind, const CGameTool& entry) {
+    // Taken before the dialog: a synchronisation landing while it is open rebuilds the views.
+    const int nOpenGameId = m_pNetView ? m_pNetView->m_nOpenGameId : 0;
+    const QString strPath = AskProgramPath(this, m_pPrompts);
+    if (strPath.isEmpty())
+        return false;
     m_entries.SetProgramPath(entry, strPath);
     // The chosen program gives the game's entry its icon in the online view only.
     if (nViewKind == VIEW_NET_GAMES)
-        m_entries.TakeGameIcon(m_pNetView->m_nOpenGameId, entry.m_nId);
+        m_entries.TakeGameIcon(nOpenGameId, entry.m_nId);
+    return true;
 }

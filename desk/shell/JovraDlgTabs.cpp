@@ -67,14 +67,11 @@ void CJovraDlg::DestroyViews() {
     for (CShowView** ppView : {&m_pMyView, &m_pNetView, &m_pToolView}) {
         if (!*ppView)
             continue;
-        (*ppView)->DestroyToolTiles();
-        (*ppView)->DestroyGameTiles();
-        (*ppView)->hide();
-        // Retired: its tiles' requests reach nobody, and the entry service's changes skip it.
+        // Retired: its tiles' requests reach nobody, and the entry service's changes skip it. A
+        // tile's request may be what led here; the view goes once that has returned.
         (*ppView)->disconnect(this);
         disconnect(&m_entries, nullptr, *ppView, nullptr);
-        // A tile's request may be what led here; its view goes once that has returned.
-        (*ppView)->deleteLater();
+        (*ppView)->Retire();
         *ppView = nullptr;
     }
 }

@@ -3,8 +3,9 @@
 // An input is one header line and the file's bytes:
 //   <read size>|<section>|<key>|<value>|<second key>|<second value>\n<file bytes>
 // Checks: reads agree with each other and with the read size; the integer reader takes the sign and
-// leading digits of what the string reader returns; written keys read back as written (blanks
-// trimmed, line breaks as spaces); every line that the writes do not touch stays byte for byte.
+// leading digits (modulo 2^32) of what the string reader returns; written keys read back as written
+// (blanks trimmed, one pair of quotes removed, line breaks as spaces); every line that the writes
+// do not touch stays byte for byte.
 #include "common/ini/ProfileFile.h"
 #include "common/ini/ProfileFunctions.h"
 #include "common/ini/ProfileLine.h"
@@ -94,19 +95,16 @@ QString Trimmed(QString str) {
     return str;
 }
 
-// Written independently of the library: optional sign, leading digits, saturated to int.
+// Written independently of the library: optional sign, leading digits, modulo 2^32.
 int ExpectedInt(const QString& strValue) {
     qsizetype i = 0;
     bool bNegative = false;
     if (i < strValue.size() && (strValue[i] == u'+' || strValue[i] == u'-'))
         bNegative = strValue[i++] == u'-';
-    long long nValue = 0;
-    for (; i < strValue.size() && strValue[i] >= u'0' && strValue[i] <= u'9'; ++i) {
-        nValue = nValue * 10 + (strValue[i].unicode() - u'0');
-        if (nValue > std::numeric_limits<int>::max())
-            return bNegative ? std::numeric_limits<int>::min() : std::numeric_limits<int>::max();
-    }
-    return int(bNegative ? -nValue : nValue);
+    uint32_t nValue = 0;
+    for (; i < strValue.size() && strValue[i] >= u'0' && strValue[i] <= u'9'; ++i)
+        nValue = nValue * 10 + uint32_t(strValue[i].unicode() - u'0');
+    return int(bNegative ? 0 - nValue : nValue);
 }
 
 void CheckReads(const ProfileFile& file, const FuzzInput& input) {
@@ -141,7 +139,11 @@ bool IsPlainName(const QString& strName) {
 }
 
 QString Written(QString strValue) {
-    return Trimmed(strValue.replace(u'\r', u' ').replace(u'\n', u' '));
+    strValue = Trimmed(strValue.replace(u'\r', u' ').replace(u'\n', u' '));
+    if (strValue.size() >= 2 && (strValue.front() == u'"' || strValue.front() == u'\'') &&
+        strValue.back() == strValue.front())
+        return strValue.mid(1, strValue.size() - 2);
+    return strValue;
 }
 
 // Compared as bytes: decoding a line's name with QString::fromUtf8 would drop a leading U+FEFF.
@@ -157,6 +159,8 @@ QList<QByteArray> UntouchedLines(QByteArray baData, const FuzzInput& input) {
     QList<QByteArray> lines;
     if (baData.isEmpty())
         return lines;
+    // A line ends at LF, CR LF or a lone CR.
+    baData.replace("\r\n", "\n").replace('\r', '\n');
     QList<QByteArray> all = baData.split('\n');
     if (baData.endsWith('\n'))
         all.removeLast();

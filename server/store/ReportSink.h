@@ -6,7 +6,8 @@
 
 // Whoever keeps the report side's records: each request or report as one object, with the fields
 // the JSON log has always written ("peer", "request" and the request's fields by name). done, when
-// given, runs once the record is kept for good, from any thread; a report is acknowledged only then.
+// given, runs once the record is kept for good, from any thread; a report is acknowledged only
+// then.
 class ReportSink {
 public:
     virtual ~ReportSink() = default;

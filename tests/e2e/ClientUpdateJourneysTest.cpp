@@ -157,7 +157,9 @@ TEST_F(ClientUpdateJourneyTest, ATamperedClientIsRefusedAndTheInstallationStaysA
 
     QProcess& desktop = m_launch.Start(kDesk);
     ASSERT_TRUE(desktop.waitForFinished(kProgramWaitMs));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return SignatureFetched(server); }, kProgramWaitMs));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return Version(u"failedsertime"_s) == u"1800000000"_s; },
+                                kProgramWaitMs));
+    EXPECT_TRUE(SignatureFetched(server));
     // A refused update leaves the updater's window open with its message.
     EXPECT_GT(m_launch.RunningPid(kUpdater), 0);
 

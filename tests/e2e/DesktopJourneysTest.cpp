@@ -19,6 +19,7 @@
 #include "tests/support/ScriptedUserPrompts.h"
 #include "tests/support/ServerHarness.h"
 #include "tests/support/ServerLogs.h"
+#include "tests/support/TileMenuDriver.h"
 #include "tests/support/WineFixture.h"
 #include "tests/support/ZipFixture.h"
 
@@ -33,6 +34,7 @@
 
 #include <algorithm>
 #include <map>
+#include <optional>
 
 using namespace Qt::StringLiterals;
 
@@ -71,33 +73,6 @@ std::map<QString, QByteArray> CatalogFiles(const QString& strAppDir) {
     return files;
 }
 
-// Picks a tile's context-menu entry once the menu is open.
-class CTileMenuDriver {
-public:
-    explicit CTileMenuDriver(int nCommand) {
-        QObject::connect(&m_poll, &QTimer::timeout, &m_poll, [this, nCommand] {
-            for (QWidget* pWidget : QApplication::topLevelWidgets()) {
-                auto* pMenu = qobject_cast<QMenu*>(pWidget);
-                if (!pMenu || !pMenu->isVisible())
-                    continue;
-                for (QAction* pAction : pMenu->actions()) {
-                    if (pAction->data().toInt() == nCommand) {
-                        m_poll.stop();
-                        QTest::mouseClick(pMenu, Qt::LeftButton, {},
-                                          pMenu->actionGeometry(pAction).center());
-                        return;
-                    }
-                }
-                pMenu->close();
-            }
-        });
-        m_poll.start(10);
-    }
-
-private:
-    QTimer m_poll;
-};
-
 // The desktop's own wiring in this process, against jovra-server on the demo catalog plus one tool
 // whose program notes each start.
 class DesktopJourneyTest : public ::testing::Test {
@@ -124,9 +99,13 @@ protected:
     // More tools for the catalog, before the server starts.
     virtual void AddTools() {}
 
-    // The main window as the program opens it, its first server-link run started.
-    std::unique_ptr<CJovraDlg> OpenDesktop() {
-        auto pDlg = std::make_unique<CJovraDlg>(DeskContext(m_folder.AppDir(), m_prompts));
+    // The main window as the program opens it, its first server-link run started; with pauses,
+    // those between its steps instead of the program's.
+    std::unique_ptr<CJovraDlg> OpenDesktop(std::optional<CServerLinkPauses> pauses = {}) {
+        CJovraDlgContext context = DeskContext(m_folder.AppDir(), m_prompts);
+        if (pauses)
+            context.m_serverLinkPauses = *pauses;
+        auto pDlg = std::make_unique<CJovraDlg>(context);
         pDlg->InitDialog();
         pDlg->show();
         return pDlg;
@@ -286,6 +265,39 @@ TEST_F(DesktopJourneyTest, FeedbackFromATilesMenuReachesTheServer) {
     EXPECT_EQ(feedback.value(u"entry"_s).toString(), u"2005");
     EXPECT_EQ(feedback.value(u"game"_s).toString(), u"0");
     EXPECT_EQ(feedback.value(u"text"_s).toString(), u"无法运行");
+    ExpectUsable(*pDlg);
+}
+
+// The start's synchronisation brings a new tool and lands while the feedback dialog of a tile is
+// open: the views are rebuilt under it, and the feedback still goes out for that tile's entry.
+TEST_F(DesktopJourneyTest, ASyncLandingUnderTheFeedbackDialogRebuildsTheViewsAndSendsTheFeedback) {
+    using namespace std::chrono_literals;
+    ASSERT_TRUE(WaitForRunEnd(*OpenDesktop(CServerLinkPauses{0ms, 0ms})));
+    m_server.Catalog().AddTool(2201, 187, 0, 1700002000, u"新工具"_s,
+                               {{u"url"_s, u"packages/marker.zip"_s}});
+    const auto pDlg = OpenDesktop(CServerLinkPauses{0ms, 500ms});
+    QTest::mouseClick(pDlg->Button(IDC_TAB_TOOL), Qt::LeftButton);
+    const QPointer<CShowBox> pTile = TileOf(pDlg->m_pToolView, 2005);
+    ASSERT_FALSE(pTile.isNull());
+
+    bool bLandedUnderTheDialog = false;
+    CTileMenuDriver menu(TILE_CMD_FEEDBACK);
+    CFeedbackDialogDriver dialog([&](CDlgComplain& dlg) {
+        bLandedUnderTheDialog = pDlg->IsServerLinkRunning() && WaitForRunEnd(*pDlg);
+        CFeedbackDialogDriver::Tick({u"cannotRun"_s}, true)(dlg);
+    });
+    const QPoint point = pTile->rect().center();
+    QContextMenuEvent event(QContextMenuEvent::Mouse, point, pTile->mapToGlobal(point));
+    QCoreApplication::sendEvent(pTile, &event);
+    ASSERT_TRUE(dialog.Acted());
+    EXPECT_TRUE(bLandedUnderTheDialog);
+
+    const QJsonObject feedback = WaitForRequest(u"feedback"_s);
+    EXPECT_EQ(feedback.value(u"entry"_s).toString(), u"2005");
+    EXPECT_EQ(feedback.value(u"game"_s).toString(), u"0");
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(pTile.isNull());
+    EXPECT_NE(TileOf(pDlg->m_pToolView, 2201), nullptr);
     ExpectUsable(*pDlg);
 }
 

@@ -57,7 +57,8 @@ TEST_F(ProgramJourneyTest, ServerComingUpLaterIsReachedByTheRetry) {
     server.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     server.start(QStringLiteral(JOVRA_SERVER_PROGRAM),
                  {u"--catalog"_s, catalog.Path(), u"--report-port"_s, QString::number(nPort),
-                  u"--http-port"_s, u"0"_s, u"--log"_s, strLog});
+                  u"--http-port"_s, u"0"_s, u"--log"_s, strLog, u"--store"_s,
+                  u"sqlite:"_s + strLog + u".db"_s});
     ASSERT_TRUE(server.waitForStarted(kProgramWaitMs));
     const bool bReported = QTest::qWaitFor(
         [&] { return !RequestLines(strLog, u"startup"_s).isEmpty() && Synced(u"1700000400"_s); },
@@ -120,7 +121,8 @@ TEST_F(ProgramJourneyTest, UpdateHandsOverAndTheNewDesktopReportsTheUpgrade) {
     const qint64 nNewPid = fnNewDesktop();
     EXPECT_EQ(m_folder.Read(u"marker.txt"_s), "client 2.0.0");
     EXPECT_EQ(m_folder.Read(u"Jovra_desk"_s), baDesktop);
-    EXPECT_TRUE(m_folder.Exists(u"JovraClient-2.0.0.zip"_s));
+    EXPECT_FALSE(m_folder.Exists(u"JovraClient-2.0.0.zip"_s));
+    EXPECT_FALSE(m_folder.Exists(u".jovra-update/download"_s));
     EXPECT_FALSE(m_folder.Exists(u"update.ini"_s));
     EXPECT_EQ(Value(u"usercfg.dat"_s, u"jovraver"_s, u"version"_s), u"2.0.0");
     EXPECT_EQ(Value(u"usercfg.dat"_s, u"jovraver"_s, u"sertime"_s), u"1800000000");

@@ -1,4 +1,4 @@
-#include "server/CatalogLoader.h"
+#include "server/catalog/CatalogLoader.h"
 #include "tests/support/CatalogFolder.h"
 
 #include <gtest/gtest.h>

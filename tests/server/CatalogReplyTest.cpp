@@ -1,4 +1,4 @@
-#include "server/CatalogReply.h"
+#include "server/replies/CatalogReply.h"
 #include "common/net/ReportFraming.h"
 #include "common/platform/CodePage.h"
 

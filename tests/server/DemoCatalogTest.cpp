@@ -1,7 +1,7 @@
 #include "common/zip/ExtractPackage.h"
-#include "server/CatalogLoader.h"
-#include "server/CatalogReply.h"
-#include "server/ToolPackageCheck.h"
+#include "server/catalog/CatalogLoader.h"
+#include "server/packages/ToolPackageCheck.h"
+#include "server/replies/CatalogReply.h"
 #include "tests/support/WineFixture.h"
 
 #include <gtest/gtest.h>

@@ -205,11 +205,12 @@ TEST(JovraServerTest, ClosesMalformedRequestsAndGoesOnServing) {
     for (const auto& c : cases) {
         EXPECT_EQ(RawExchange(harness.ReportPort(), c.bytes, true), QByteArray()) << c.pszWhat;
         const QList<QJsonObject> refusals = harness.LogLines(u"refused"_s);
-        ASSERT_FALSE(refusals.isEmpty()) << c.pszWhat;
-        EXPECT_TRUE(refusals.last()[u"refused"_s].toString().contains(c.strReason))
-            << c.pszWhat << ": " << refusals.last()[u"refused"_s].toString().toStdString();
+        EXPECT_TRUE(std::any_of(refusals.begin(), refusals.end(), [&](const QJsonObject& line) {
+            return line[u"refused"_s].toString().contains(c.strReason);
+        })) << c.pszWhat;
     }
-    EXPECT_EQ(harness.LogLines(u"refused"_s).size(), qsizetype(std::size(cases)));
+    // "truncated" is refused as "garbage" was, from the same address, within a minute: counted.
+    EXPECT_EQ(harness.LogLines(u"refused"_s).size(), qsizetype(std::size(cases)) - 1);
     EXPECT_EQ(RawExchange(harness.ReportPort(), good, false), QByteArray("OK\0", 3));
 }
 

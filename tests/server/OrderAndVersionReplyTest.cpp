@@ -1,7 +1,7 @@
 #include "common/net/ReportFraming.h"
 #include "common/platform/CodePage.h"
-#include "server/OrderReply.h"
-#include "server/VersionReply.h"
+#include "server/replies/OrderReply.h"
+#include "server/replies/VersionReply.h"
 
 #include <gtest/gtest.h>
 

@@ -1,12 +1,14 @@
 #include "common/sign/MinisignKeys.h"
+#include "common/sign/PackageStatement.h"
 #include "common/sign/SignFile.h"
 #include "common/sign/SignatureCheck.h"
-#include "server/ServerKeys.h"
+#include "server/packages/ServerKeys.h"
 #include "tests/support/ServerHarness.h"
 #include "tests/support/ZipFixture.h"
 
 #include <gtest/gtest.h>
 
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 #include <httplib.h>
@@ -72,6 +74,16 @@ protected:
                                    QByteArray::fromStdString(result->body), m_publicKey);
     }
 
+    // What the package's signature says it is, with its size left out.
+    QByteArray Statement(const QString& strPackage) const {
+        const QString strPath = CatalogFile(u"files/packages/"_s + strPackage);
+        const std::optional<PackageStatement> statement =
+            StatementOf(ReadFileBytes(strPath + u".minisig"_s));
+        if (!statement || statement->nSize != QFileInfo(strPath).size())
+            return {};
+        return statement->Format().replace(" size=" + QByteArray::number(statement->nSize), "");
+    }
+
     QTemporaryDir m_keys;
     QTemporaryDir m_zips;
     ServerHarness m_harness;
@@ -90,6 +102,25 @@ TEST_F(PackageSigningTest, SignsEveryPackageOfTheCatalogAndServesItsSignature) {
         SCOPED_TRACE(strPackage.toStdString());
         EXPECT_EQ(FetchedSignatureCheck(strPackage), SignatureCheck::Valid);
     }
+    EXPECT_EQ(Statement(u"a.zip"_s), "jovra-package kind=tool ids=2001");
+    EXPECT_EQ(Statement(u"b.zip"_s), "jovra-package kind=tool ids=2002");
+    EXPECT_EQ(Statement(u"client.zip"_s), "jovra-package kind=client version=1.1.0 sertime=500");
+}
+
+TEST_F(PackageSigningTest, SignsAgainAPackageWhoseRecordNoLongerMatchesItsStatement) {
+    ASSERT_TRUE(m_harness.Start());
+    m_harness.Server().Stop();
+    m_harness.Catalog().AddTool(2006, 192, 0, 106, QString(), {{u"url"_s, u"packages/a.zip"_s}});
+    m_harness.Catalog().SetClient({{u"version"_s, u"1.2.0"_s},
+                                   {u"sertime"_s, 600},
+                                   {u"package"_s, u"packages/client.zip"_s}});
+
+    ASSERT_TRUE(m_harness.Start());
+    EXPECT_EQ(Logged(u"signed"_s).mid(3),
+              (QStringList{u"files/packages/a.zip"_s, u"files/packages/client.zip"_s}));
+    EXPECT_EQ(Statement(u"a.zip"_s), "jovra-package kind=tool ids=2001,2006");
+    EXPECT_EQ(Statement(u"client.zip"_s), "jovra-package kind=client version=1.2.0 sertime=600");
+    EXPECT_EQ(FetchedSignatureCheck(u"a.zip"_s), SignatureCheck::Valid);
 }
 
 TEST_F(PackageSigningTest, AtTheNextStartSignsAgainWhatChangedOrIsNotSignedByItsKey) {

@@ -67,7 +67,6 @@ QString HoldingRelay::Url(const QString& strPath) const {
 }
 
 void HoldingRelay::Accept() {
-    bool bFirst = true;
     while (!m_bStopping) {
         pollfd listener{m_nListener, POLLIN, 0};
         if (::poll(&listener, 1, kPollMs) <= 0)
@@ -75,8 +74,7 @@ void HoldingRelay::Accept() {
         const int nClient = ::accept(m_nListener, nullptr, nullptr);
         if (nClient < 0)
             continue;
-        const qint64 nLimit = bFirst ? m_nFirstBodyBytes : -1;
-        bFirst = false;
+        const qint64 nLimit = m_bHeld ? -1 : m_nFirstBodyBytes;
         std::lock_guard lock(m_mutex);
         m_relays.emplace_back([this, nClient, nLimit] { Relay(nClient, nLimit); });
     }
@@ -93,6 +91,8 @@ void HoldingRelay::Relay(int nClient, qint64 nBodyLimit) {
     char buffer[64 * 1024];
     while (bOpen && !m_bStopping) {
         const bool bHolding = bInBody && nBodyLimit == 0;
+        if (bHolding)
+            m_bHeld = true;
         pollfd fds[2] = {{nClient, POLLIN, 0}, {nServer, short(bHolding ? 0 : POLLIN), 0}};
         if (::poll(fds, 2, kPollMs) <= 0)
             continue;

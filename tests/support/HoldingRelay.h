@@ -7,10 +7,10 @@
 #include <thread>
 #include <vector>
 
-// A TCP relay on 127.0.0.1, at a port the system picks, in front of a server on nTargetPort. Its
-// first connection passes the response head and nFirstBodyBytes of the body, then holds the rest
-// back until the relay is destroyed, as a stalled network would; later connections pass
-// everything.
+// A TCP relay on 127.0.0.1, at a port the system picks, in front of a server on nTargetPort. The
+// first connection whose body reaches nFirstBodyBytes passes the response head and those bytes,
+// then holds the rest back until the relay is destroyed, as a stalled network would; shorter
+// bodies before it (a package's signature) and every later connection pass whole.
 class HoldingRelay {
 public:
     HoldingRelay(quint16 nTargetPort, qint64 nFirstBodyBytes);
@@ -31,6 +31,7 @@ private:
     int m_nListener = -1;
     quint16 m_nPort = 0;
     std::atomic<bool> m_bStopping{false};
+    std::atomic<bool> m_bHeld{false};
     std::thread m_acceptor;
     std::mutex m_mutex;
     std::vector<std::thread> m_relays;

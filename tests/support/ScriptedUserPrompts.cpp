@@ -10,6 +10,11 @@ void ScriptedUserPrompts::QueueFileName(const QString& strPath) {
     m_fileNames.enqueue(strPath);
 }
 
+void ScriptedUserPrompts::WhileFileDialogOpen(std::function<void()> fnMeanwhile) {
+    const QMutexLocker lock(&m_mutex);
+    m_fnFileDialogMeanwhile = std::move(fnMeanwhile);
+}
+
 QList<ScriptedUserPrompts::CMessagePrompt> ScriptedUserPrompts::MessagePrompts() const {
     const QMutexLocker lock(&m_mutex);
     return m_messagePrompts;
@@ -29,6 +34,13 @@ PromptAnswer ScriptedUserPrompts::ShowMessageBox(QObject*, const QString& strTex
 
 QString ScriptedUserPrompts::AskOpenFileName(QObject*, const QString& strCaption,
                                              const QString& strFolder, const QString& strFilter) {
+    std::function<void()> fnMeanwhile;
+    {
+        const QMutexLocker lock(&m_mutex);
+        fnMeanwhile = m_fnFileDialogMeanwhile;
+    }
+    if (fnMeanwhile)
+        fnMeanwhile();
     const QMutexLocker lock(&m_mutex);
     m_filePrompts.append({strCaption, strFolder, strFilter});
     return m_fileNames.isEmpty() ? QString() : m_fileNames.dequeue();

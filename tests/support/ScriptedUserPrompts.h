@@ -6,6 +6,8 @@
 #include <QMutex>
 #include <QQueue>
 
+#include <functional>
+
 // Answers from prepared queues and records every prompt, so tests see what a user would have
 // seen. Without a prepared answer a message box is dismissed (Cancel, No, or Ok when that is the
 // only button) and a file dialog is cancelled.
@@ -26,6 +28,9 @@ public:
 
     void QueueAnswer(PromptAnswer answer);
     void QueueFileName(const QString& strPath);
+    // Runs while a file dialog is open, before it answers, as a dialog's modal run would let
+    // whatever arrives meanwhile run.
+    void WhileFileDialogOpen(std::function<void()> fnMeanwhile);
 
     QList<CMessagePrompt> MessagePrompts() const;
     QList<CFilePrompt> FilePrompts() const;
@@ -41,4 +46,5 @@ private:
     QQueue<QString> m_fileNames;
     QList<CMessagePrompt> m_messagePrompts;
     QList<CFilePrompt> m_filePrompts;
+    std::function<void()> m_fnFileDialogMeanwhile;
 };

@@ -1,7 +1,7 @@
 #include "tests/support/ServerHarness.h"
 
 #include "common/platform/UniqueFd.h"
-#include "server/ServerKeys.h"
+#include "server/packages/ServerKeys.h"
 #include "tests/support/ReportFixtures.h"
 
 #include <QFile>
@@ -20,6 +20,7 @@ ServerHarness::ServerHarness(const QString& strPublicBase) {
     m_options.nHttpPort = 0;
     m_options.strPublicBase = strPublicBase;
     m_options.strLogPath = m_logDir.filePath(u"reports.log"_s);
+    m_options.strStoreUrl = u"sqlite:"_s + m_logDir.filePath(u"reports.db"_s);
     m_options.nClientTimeoutSeconds = 1;
 }
 

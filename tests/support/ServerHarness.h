@@ -1,7 +1,7 @@
 #pragma once
 
 #include "common/net/ReportConnection.h"
-#include "server/JovraServer.h"
+#include "server/app/JovraServer.h"
 #include "tests/support/CatalogFolder.h"
 
 #include <QJsonObject>

@@ -37,9 +37,11 @@ QString SharedWinePrefix() {
     return strPrefix;
 }
 
-QStringList WaitForMarkerRuns(const QString& strFolder, int nWaitMs) {
-    const QString strPath = QDir(strFolder).filePath(QStringLiteral("ran.txt"));
-    QFile file(strPath);
+namespace {
+
+// The lines of strName in strFolder once it has any; waits up to nWaitMs.
+QStringList WaitForLines(const QString& strFolder, const QString& strName, int nWaitMs) {
+    QFile file(QDir(strFolder).filePath(strName));
     QStringList lines;
     (void)QTest::qWaitFor(
         [&] {
@@ -48,6 +50,29 @@ QStringList WaitForMarkerRuns(const QString& strFolder, int nWaitMs) {
             lines = QString::fromUtf8(file.readAll()).split(u'\n', Qt::SkipEmptyParts);
             file.close();
             return !lines.isEmpty();
+        },
+        nWaitMs);
+    return lines;
+}
+
+} // namespace
+
+QStringList WaitForMarkerRuns(const QString& strFolder, int nWaitMs) {
+    return WaitForLines(strFolder, QStringLiteral("ran.txt"), nWaitMs);
+}
+
+QString WineLocaleProgram() {
+    return QStringLiteral(JOVRA_WINE_LOCALE);
+}
+
+QStringList WaitForLocaleReport(const QString& strFolder, int nWaitMs) {
+    // The program writes the file whole before it ends; its last line is the last font's.
+    QStringList lines;
+    (void)QTest::qWaitFor(
+        [&] {
+            lines = WaitForLines(strFolder, QStringLiteral("locale.txt"), 0);
+            return !lines.isEmpty() &&
+                   lines.constLast().startsWith(QStringLiteral("font MS Shell Dlg 2 "));
         },
         nWaitMs);
     return lines;

@@ -8,6 +8,15 @@ class QProcess;
 // "ran in <its WINEPREFIX>" to ran.txt in its working folder.
 QString WineMarkerProgram();
 
+// The Windows console program of the tests that writes locale.txt in its working folder: "acp <ANSI
+// code page>", "ui <interface language, 4 hex digits>", "text <GBK text of 中文 read through the
+// ANSI code page>", then "font <name> with|without <family>" for each Windows Chinese font name:
+// whether the face Wine gives that name has the glyph of 中, and the face's family.
+QString WineLocaleProgram();
+
+// The lines locale.txt in strFolder holds once the locale program ran; waits up to nWaitMs.
+QStringList WaitForLocaleReport(const QString& strFolder, int nWaitMs);
+
 // A Wine prefix made ready once for every test of a run that needs one, so that only one test pays
 // for Wine's first start; empty when Wine could not make it.
 QString SharedWinePrefix();

@@ -7,7 +7,6 @@
 #include "tests/support/ScriptedUserPrompts.h"
 #include "tests/support/ServerHarness.h"
 #include "tests/support/StandIn.h"
-#include "update/PackageName.h"
 
 #include <gtest/gtest.h>
 
@@ -48,23 +47,6 @@ TEST(DownloadShareTest, PercentTruncatesAndStaysAtZeroWhileTheSizeIsUnknown) {
     for (const auto& c : cases)
         EXPECT_EQ(DownloadShare(c.nReceived, c.nTotal, 100), c.nExpected)
             << c.nReceived << " of " << c.nTotal;
-}
-
-TEST(PackageFileNameTest, OnlyAPlainNameAfterTheLastSlash) {
-    const struct {
-        QString strUrl;
-        QString strExpected;
-    } cases[] = {
-        {u"http://h/packages/JovraClient-2.0.0.zip"_s, u"JovraClient-2.0.0.zip"_s},
-        {u"http://h/get?file=a/b.zip"_s, u"b.zip"_s},
-        {u"JovraClient-2.0.0.zip"_s, QString()},
-        {u"http://h/packages/"_s, QString()},
-        {u"http://h/packages/.."_s, QString()},
-        {u"http://h/packages/."_s, QString()},
-        {u"http://h/packages/..\\..\\x.zip"_s, QString()},
-    };
-    for (const auto& c : cases)
-        EXPECT_EQ(PackageFileName(c.strUrl), c.strExpected) << c.strUrl.toStdString();
 }
 
 // An installed client 1.0.0 whose update.ini names client 2.0.0, and what its update showed.
@@ -195,7 +177,9 @@ TEST_F(UpdateTaskTest, APackageThatCannotBeUnpackedFailsWithTheUpdateText) {
         scene.RunUpdate();
         EXPECT_EQ(scene.statuses, (QStringList{TEXT_FOUND, TEXT_DOWNLOADED, TEXT_UPDATE_FAILED}));
         scene.ExpectInstallationUnchanged();
-        EXPECT_TRUE(scene.folder.Exists(c.strPackage));
+        // A failed package is gone.
+        EXPECT_FALSE(scene.folder.Exists(c.strPackage));
+        EXPECT_FALSE(scene.folder.Exists(u".jovra-update"_s));
         EXPECT_EQ(scene.folder.Read(u"readme.txt"_s), c.expectedReadme);
     }
 }
@@ -242,7 +226,8 @@ TEST_F(UpdateTaskTest, AnUpdateReplacesTheFilesRecordsTheVersionAndRestartsTheDe
     EXPECT_EQ(scene.UserValue(u"sertime"_s), u"1800000000"_s);
     EXPECT_EQ(scene.folder.Value(u"usercfg.dat"_s, u"system"_s, u"exit"_s), u"1"_s);
     EXPECT_FALSE(scene.folder.Exists(u"update.ini"_s));
-    EXPECT_TRUE(scene.folder.Exists(PACKAGE_NAME));
+    EXPECT_FALSE(scene.folder.Exists(PACKAGE_NAME));
+    EXPECT_FALSE(scene.folder.Exists(u".jovra-update/download"_s));
     EXPECT_EQ(scene.folder.Read(u"readme.txt"_s), "2.0");
     EXPECT_EQ(scene.folder.Read(u"data/notes.txt"_s), "new in 2.0");
 
@@ -293,6 +278,34 @@ TEST_F(UpdateTaskTest, ThePackageOfAWindowsArchiverLeavesEveryProgramExecutable)
         EXPECT_TRUE(
             WaitUntil([&] { return !StandInStarts(scene.folder, u"Jovra_desk"_s).isEmpty(); }));
         EXPECT_TRUE(scene.prompts.MessagePrompts().isEmpty());
+    }
+}
+
+// The window closed while the package is unpacked or swapped in, or once it is: the old client
+// stays whole, with its version, and nothing starts.
+TEST_F(UpdateTaskTest, ACancelBeforeTheVersionIsRecordedLeavesTheOldClientWhole) {
+    const struct {
+        const char* pszName;
+        QString strCancelAt;
+    } cases[] = {
+        {"while unpacking or swapping", TEXT_DOWNLOADED},
+        {"after the swap, before the restart", TEXT_RESTARTING},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.pszName);
+        UpdateScene scene;
+        scene.SetClientAdd(FileUrl(PACKAGE_NAME));
+        QObject::connect(&scene.Task(), &CUpdateTask::StatusChanged, &scene.receiver,
+                         [&](const QString& strText) {
+                             if (strText == c.strCancelAt)
+                                 scene.Task().Cancel();
+                         });
+        scene.RunUpdate();
+        EXPECT_EQ(scene.statuses.last(), c.strCancelAt);
+        scene.ExpectInstallationUnchanged();
+        EXPECT_EQ(scene.folder.Read(u"readme.txt"_s), "1.0");
+        EXPECT_FALSE(scene.folder.Exists(u"data/notes.txt"_s));
+        EXPECT_FALSE(scene.folder.Exists(u".jovra-update"_s));
     }
 }
 

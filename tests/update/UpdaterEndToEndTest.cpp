@@ -82,7 +82,8 @@ void UpdateThroughTheDesktop(const ProgramDir& folder, const QByteArray& package
     EXPECT_EQ(folder.Read(u"readme.txt"_s), "2.0");
     EXPECT_EQ(folder.Read(u"data/notes.txt"_s), "new in 2.0");
     EXPECT_EQ(folder.Read(u"Jv_Update"_s), updater);
-    EXPECT_TRUE(folder.Exists(u"JovraClient-2.0.0.zip"_s));
+    EXPECT_FALSE(folder.Exists(u"JovraClient-2.0.0.zip"_s));
+    EXPECT_FALSE(folder.Exists(u".jovra-update/download"_s));
     EXPECT_FALSE(folder.Exists(u"update.ini"_s));
 
     auto strVersionKey = [&](const QString& strKey) {

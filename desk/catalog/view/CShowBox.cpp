@@ -2,7 +2,6 @@
 
 #include "common/platform/ShellOpen.h"
 #include "desk/catalog/ProgramPath.h"
-#include "desk/catalog/view/ProgramPathPrompt.h"
 #include "desk/catalog/view/TileMenu.h"
 #include "desk/catalog/view/TileShape.h"
 #include "desk/skin/PngButton.h"
@@ -74,6 +73,7 @@ bool CShowBox::event(QEvent* pEvent) {
 }
 
 void CShowBox::OnCommand(int nId) {
+    const CHandlerDepth::CScope scope(m_handlers);
     switch (nId) {
     case TILE_CMD_RUN:
         if (m_bRunnable)
@@ -90,7 +90,7 @@ void CShowBox::OnCommand(int nId) {
         ShowEntryIntro();
         break;
     case TILE_CMD_SET_PROGRAM:
-        SetProgramPath();
+        emit ProgramPathRequested(m_tool);
         break;
     case TILE_CMD_FEEDBACK:
         emit FeedbackRequested(FeedbackSubject());
@@ -100,12 +100,10 @@ void CShowBox::OnCommand(int nId) {
     }
 }
 
-bool CShowBox::SetProgramPath() {
-    const QString strPath = AskProgramPath(this, m_context.m_pPrompts);
-    if (strPath.isEmpty())
-        return false;
-    emit ProgramPathChosen(m_tool, strPath);
-    return true;
+void CShowBox::Retire() {
+    if (m_pMenu)
+        m_pMenu->close();
+    m_handlers.Retire();
 }
 
 void CShowBox::OpenEntryFolder() {
@@ -178,6 +176,7 @@ void CShowBox::leaveEvent(QEvent* pEvent) {
 }
 
 void CShowBox::mouseDoubleClickEvent(QMouseEvent* pEvent) {
+    const CHandlerDepth::CScope scope(m_handlers);
     emit Selected(m_nId);
     if (m_bRunnable)
         emit RunRequested(m_tool);
@@ -190,9 +189,12 @@ void CShowBox::contextMenuEvent(QContextMenuEvent* pEvent) {
     const QList<CTileMenuItem> items = TileMenuItems(m_bRunnable, m_nId, m_tool.m_nType);
     if (items.isEmpty())
         return;
+    const CHandlerDepth::CScope scope(m_handlers);
     QMenu menu(this);
+    m_pMenu = &menu;
     for (const CTileMenuItem& item : items)
         menu.addAction(item.m_strText)->setData(item.m_nCommand);
-    if (const QAction* pChosen = menu.exec(pEvent->globalPos()))
+    const QAction* pChosen = menu.exec(pEvent->globalPos());
+    if (pChosen && !m_handlers.IsRetired())
         OnCommand(pChosen->data().toInt());
 }

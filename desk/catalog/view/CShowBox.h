@@ -1,18 +1,22 @@
 #pragma once
 
+#include "desk/catalog/view/HandlerDepth.h"
 #include "desk/catalog/view/TileContext.h"
 #include "desk/catalog/view/TileIcon.h"
 #include "desk/catalog/view/TileRecord.h"
 #include "desk/serverlink/FeedbackReport.h"
 
 #include <QImage>
+#include <QPointer>
 #include <QWidget>
 
 class PngButton;
+class QMenu;
 
 // One tile of a tab view: an icon with its title, lit under the mouse, which runs or opens its
-// entry on a double-click. Its requests are signals, which its view forwards; a handler may retire
-// the tile, which is then deleted later, never while it emits.
+// entry on a double-click. Its requests are signals, which its view forwards; whatever handles
+// them, even through a nested event loop, may retire the tile, which is deleted once its handlers
+// ended.
 class CShowBox : public QWidget, public CTileRecord {
     Q_OBJECT
 
@@ -22,8 +26,8 @@ public:
 
     // Menu commands and the delete button, by id.
     void OnCommand(int nId);
-    // Asks for the game's executable and stores it; true when one was chosen.
-    bool SetProgramPath();
+    // The tile leaves for good: its open menu closes, and it is deleted once its handlers ended.
+    void Retire();
     void OpenEntryFolder();
     void ShowEntryIntro();
 
@@ -35,6 +39,7 @@ public:
     // The game and entry a feedback report names.
     CFeedbackSubject FeedbackSubject() const;
 
+    CHandlerDepth m_handlers{*this};
     TileIcon m_icon;
     QPoint m_ptPosition;
     bool m_bShowDelete = false;
@@ -48,8 +53,8 @@ signals:
     // Tool tiles only, carrying the tile's record.
     void RunRequested(const CGameTool& entry);
     void DeleteRequested(int nId);
-    // The user chose the program of the entry's game; nothing is stored yet.
-    void ProgramPathChosen(const CGameTool& entry, const QString& strPath);
+    // "设置目录": the program of the entry's game is to be asked for.
+    void ProgramPathRequested(const CGameTool& entry);
     void FeedbackRequested(const CFeedbackSubject& subject);
 
 protected:
@@ -67,5 +72,6 @@ private:
 
     const CTileContext m_context;
     PngButton* m_pDeleteButton = nullptr;
+    QPointer<QMenu> m_pMenu; // while the context menu is open
     QImage m_imgFrame;
 };

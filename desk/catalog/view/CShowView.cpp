@@ -107,13 +107,14 @@ CShowBox* CShowView::TileAt(CTileList& list, int nIndex) {
         return pTile;
     pTile = CShowBox::CreateTile(list.Record(nIndex), m_context, this);
     pTile->hide();
+    pTile->m_handlers.SetOuter(&m_handlers);
     pTile->m_ptPosition = TileCell(nIndex);
     pTile->setGeometry(QRect(pTile->m_ptPosition, QSize(TILE_W, TILE_H)));
     connect(pTile, &CShowBox::Selected, this, &CShowView::OnSelect);
     connect(pTile, &CShowBox::OpenGameRequested, this, &CShowView::OpenGame);
     connect(pTile, &CShowBox::RunRequested, this, &CShowView::RunRequested);
     connect(pTile, &CShowBox::DeleteRequested, this, &CShowView::DeleteRequested);
-    connect(pTile, &CShowBox::ProgramPathChosen, this, &CShowView::ProgramPathChosen);
+    connect(pTile, &CShowBox::ProgramPathRequested, this, &CShowView::ProgramPathRequested);
     connect(pTile, &CShowBox::FeedbackRequested, this, &CShowView::FeedbackRequested);
     return pTile;
 }
@@ -188,7 +189,7 @@ void CShowView::Destroy(CTileList& list) {
             continue;
         pTile->hide();
         disconnect(pTile, nullptr, this, nullptr);
-        pTile->deleteLater();
+        pTile->Retire();
     }
     list = CTileList();
 }
@@ -201,6 +202,13 @@ void CShowView::DestroyGameTiles() {
 void CShowView::DestroyToolTiles() {
     m_fnLaterTools = {};
     Destroy(m_ToolTiles);
+}
+
+void CShowView::Retire() {
+    DestroyToolTiles();
+    DestroyGameTiles();
+    hide();
+    m_handlers.Retire();
 }
 
 void CShowView::OpenGame(int nGameId) {

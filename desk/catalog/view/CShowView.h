@@ -2,6 +2,7 @@
 
 #include "desk/catalog/CGameTool.h"
 #include "desk/catalog/CNetGame.h"
+#include "desk/catalog/view/HandlerDepth.h"
 #include "desk/catalog/view/TileContext.h"
 #include "desk/catalog/view/TileRecord.h"
 #include "desk/serverlink/FeedbackReport.h"
@@ -52,10 +53,12 @@ public:
     // PAGE_FIRST, PAGE_PREVIOUS, PAGE_NEXT or PAGE_LAST.
     void TurnPage(int nCode);
     void HideAllTiles();
-    // The tiles leave the view at once and are deleted once control is back in the event loop,
-    // since the tile whose request led here may still be running its handler.
+    // The tiles leave the view at once and are deleted once none of their handlers runs: the
+    // request that led here may come from one of them, even from under its menu or a dialog.
     void DestroyGameTiles();
     void DestroyToolTiles();
+    // The view is hidden and deleted once none of its tiles' handlers runs.
+    void Retire();
     void OpenGame(int nGameId);
 
     // Every tile of the list, in its cell; those of pages never shown are made now.
@@ -89,7 +92,7 @@ public:
 signals:
     void RunRequested(const CGameTool& entry);
     void DeleteRequested(int nId);
-    void ProgramPathChosen(const CGameTool& entry, const QString& strPath);
+    void ProgramPathRequested(const CGameTool& entry);
     void FeedbackRequested(const CFeedbackSubject& subject);
     // A game's entries are shown.
     void GameOpened();
@@ -126,6 +129,7 @@ private:
 
     const int m_nControlId;
     const CTileContext m_context;
+    CHandlerDepth m_handlers{*this};
     CNetGameList m_gameList;
     CTileList m_GameTiles;
     CTileList m_ToolTiles;

@@ -108,18 +108,78 @@ TEST(ProfileReadInt, TakesSignAndLeadingDigits) {
         {"blanks", 8},
         {"sign", 0},
         {"zeros", 7},
-        {"huge", std::numeric_limits<int>::max()},
-        {"tiny", std::numeric_limits<int>::min()},
+        {"max", std::numeric_limits<int>::max()},
+        {"wrap", std::numeric_limits<int>::min()},
+        {"all ones", -1},
+        {"two to the 32", 0},
+        {"huge", 1215752191},
+        {"tiny", -1215752191},
+        {"quoted", 12},
+        {"single quoted", -3},
+        {"half quoted", 0},
         {"missing", 99},
     };
     QTemporaryDir dir;
     const QString strPath = dir.filePath(u"usercfg.dat"_s);
     WriteBytes(strPath, "[JovraVer]\nplain=42\nnegative=-7\nplus=+5\ntrailing=12abc\nword=abc\n"
-                        "empty=\nblanks=  8  \nsign=-\nzeros=007\nhuge=99999999999\n"
-                        "tiny=-99999999999\n");
+                        "empty=\nblanks=  8  \nsign=-\nzeros=007\nmax=2147483647\n"
+                        "wrap=2147483648\nall ones=4294967295\ntwo to the 32=4294967296\n"
+                        "huge=99999999999\ntiny=-99999999999\nquoted=\"12\"\n"
+                        "single quoted='-3'\nhalf quoted=\"12\n");
     for (const IntCase& c : cases) {
         SCOPED_TRACE(c.pszKey);
         EXPECT_EQ(ReadProfileInt(strPath, u"jovraver"_s, QLatin1String(c.pszKey), 99), c.nExpected);
+    }
+}
+
+TEST(ProfileReadValue, LoseOnePairOfMatchingQuotes) {
+    struct QuoteCase {
+        const char* pszLine;
+        QString strExpected;
+    };
+    const QuoteCase cases[] = {
+        {"k=\"v\"", u"v"_s},
+        {"k='v'", u"v"_s},
+        {"k = \" padded \" ", u" padded "_s},
+        {"k=\"\"", QString()},
+        {"k=\"", u"\""_s},
+        {"k=\"v'", u"\"v'"_s},
+        {"k=\"a\" and \"b\"", u"a\" and \"b"_s},
+        {"k=\"\"v\"\"", u"\"v\""_s},
+        {"k=v\"", u"v\""_s},
+        {"k=\"星际\"", u"星际"_s},
+    };
+    QTemporaryDir dir;
+    const QString strPath = dir.filePath(u"gamecfg.dat"_s);
+    for (const QuoteCase& c : cases) {
+        SCOPED_TRACE(c.pszLine);
+        WriteBytes(strPath, QByteArray("[a]\n") + c.pszLine + '\n');
+        EXPECT_EQ(ReadProfileString(strPath, u"a"_s, u"k"_s, u"NULL"_s), c.strExpected);
+    }
+}
+
+TEST(ProfileReadLines, EndAtLfCrLfOrALoneCr) {
+    struct LineCase {
+        const char* pszName;
+        QByteArray baFile;
+    };
+    const LineCase cases[] = {
+        {"LF", "[a]\nx=1\n[b]\nk=v\n"},
+        {"CR LF", "[a]\r\nx=1\r\n[b]\r\nk=v\r\n"},
+        {"CR only", "[a]\rx=1\r[b]\rk=v\r"},
+        {"CR CR LF", "[a]\r\r\nx=1\r\r\n[b]\r\r\nk=v\r\r\n"},
+        {"mixed, unterminated", "[a]\rx=1\n\r\n[b]\r\nk=v"},
+    };
+    QTemporaryDir dir;
+    const QString strPath = dir.filePath(u"gamecfg.dat"_s);
+    for (const LineCase& c : cases) {
+        SCOPED_TRACE(c.pszName);
+        WriteBytes(strPath, c.baFile);
+        const ProfileFile file(strPath);
+        EXPECT_EQ(file.GetString(u"a"_s, u"x"_s, u"NULL"_s), u"1"_s);
+        EXPECT_EQ(file.GetInt(u"a"_s, u"x"_s, 0), 1);
+        EXPECT_EQ(file.GetString(u"b"_s, u"k"_s, u"NULL"_s), u"v"_s);
+        EXPECT_EQ(file.GetString(u"a"_s, u"k"_s, u"NULL"_s), u"NULL"_s);
     }
 }
 

@@ -71,6 +71,27 @@ TEST(ProfileWrite, ChangesOnlyTheLinesWritten) {
          "[a]\nraw=\xFF\xFE\nx=1\n",
          {{u"a"_s, u"x"_s, u"2"_s}},
          "[a]\nraw=\xFF\xFE\nx=2\n"},
+        {"CR-only file",
+         "[a]\rx=1\r[b]\ry=2\r",
+         {{u"a"_s, u"x"_s, u"5"_s}, {u"a"_s, u"z"_s, u"6"_s}, {u"c"_s, u"k"_s, u"7"_s}},
+         "[a]\rx=5\rz=6\r[b]\ry=2\r[c]\rk=7\r"},
+        {"CR CR LF kept",
+         "[a]\r\r\nx=1\r\r\n",
+         {{u"a"_s, u"x"_s, u"2"_s}, {u"a"_s, u"y"_s, u"3"_s}},
+         "[a]\r\r\nx=2\ry=3\r\r\n"},
+        {"CR line added before an LF line",
+         "[a]\rx=1\n\n[b]\n",
+         {{u"a"_s, u"y"_s, u"2"_s}},
+         "[a]\rx=1\ny=2\r\n\n[b]\n"},
+        {"quoted value replaced", "[a]\nk=\"old\"\n", {{u"a"_s, u"k"_s, u"new"_s}}, "[a]\nk=new\n"},
+        {"section name holding ]",
+         "[a]b]\nx=1\n",
+         {{u"a]b"_s, u"x"_s, u"2"_s}, {u"a"_s, u"x"_s, u"3"_s}},
+         "[a]b]\nx=2\n[a]\nx=3\n"},
+        {"names padded with blanks",
+         "[a]\nx=1\n",
+         {{u" a "_s, u"\tx "_s, u"2"_s}, {u" b"_s, u"y "_s, u"3"_s}},
+         "[a]\nx=2\n[b]\ny=3\n"},
         {"text in Chinese",
          std::nullopt,
          {{u"GAMEDIR"_s, u"1234"_s, u"/游戏/星际 Racer/run"_s}},
@@ -85,6 +106,62 @@ TEST(ProfileWrite, ChangesOnlyTheLinesWritten) {
         for (const Write& w : c.writes)
             EXPECT_TRUE(WriteProfileString(strPath, w.strSection, w.strKey, w.strValue));
         EXPECT_EQ(ReadBytes(strPath), c.baAfter);
+    }
+}
+
+// After each write the file in memory answers as a fresh load of what it saves.
+TEST(ProfileWrite, AnswersAsAFreshLoadOfTheSavedFile) {
+    struct FreshCase {
+        const char* pszName;
+        QByteArray baBefore;
+        Write write;
+        Write read; // its strValue is the default
+    };
+    const FreshCase cases[] = {
+        {"padded key", "[a]\n", {u"a"_s, u" k "_s, u"v"_s}, {u"a"_s, u"k"_s, u"-"_s}},
+        {"padded section", "[a]\n", {u" s "_s, u"k"_s, u"v"_s}, {u"s"_s, u"k"_s, u"-"_s}},
+        {"padded read", "[a]\n", {u"a"_s, u"k"_s, u"v"_s}, {u" a"_s, u"k\t"_s, u"-"_s}},
+        {"section holding ]", "", {u"a]b"_s, u"k"_s, u"v"_s}, {u"a]b"_s, u"k"_s, u"-"_s}},
+        {"section holding ] read short", "", {u"a]b"_s, u"k"_s, u"v"_s}, {u"a"_s, u"k"_s, u"-"_s}},
+        {"key starting with #", "[a]\n", {u"a"_s, u"#k"_s, u"v"_s}, {u"a"_s, u"#k"_s, u"-"_s}},
+        {"key starting with ;", "[a]\n", {u"a"_s, u";k"_s, u"v"_s}, {u"a"_s, u";k"_s, u"-"_s}},
+        {"key holding =", "[a]\n", {u"a"_s, u"k=x"_s, u"v"_s}, {u"a"_s, u"k"_s, u"-"_s}},
+        {"key holding = read whole",
+         "[a]\n",
+         {u"a"_s, u"k=x"_s, u"v"_s},
+         {u"a"_s, u"k=x"_s, u"-"_s}},
+        {"key that is a header", "[a]\n", {u"a"_s, u"[b]"_s, u"v"_s}, {u"b"_s, u"k"_s, u"-"_s}},
+        {"key and value making a header",
+         "[a]\n",
+         {u"a"_s, u"[b"_s, u"]"_s},
+         {u"a"_s, u"[b"_s, u"-"_s}},
+        {"quoted value", "[a]\n", {u"a"_s, u"k"_s, u"\"v\""_s}, {u"a"_s, u"k"_s, u"-"_s}},
+        {"CR-only file, new key", "[a]\rx=1\r", {u"a"_s, u"k"_s, u"v"_s}, {u"a"_s, u"k"_s, u"-"_s}},
+        {"CR-only file, old key", "[a]\rx=1\r", {u"a"_s, u"x"_s, u"2"_s}, {u"a"_s, u"x"_s, u"-"_s}},
+        {"CR-only file, new section",
+         "[a]\rx=1",
+         {u"b"_s, u"k"_s, u"v"_s},
+         {u"a"_s, u"x"_s, u"-"_s}},
+        {"CR-only file, after new section",
+         "[a]\rx=1",
+         {u"b"_s, u"k"_s, u"v"_s},
+         {u"b"_s, u"k"_s, u"-"_s}},
+    };
+    for (const FreshCase& c : cases) {
+        SCOPED_TRACE(c.pszName);
+        QTemporaryDir dir;
+        const QString strPath = dir.filePath(u"gamecfg.dat"_s);
+        WriteBytes(strPath, c.baBefore);
+        ProfileFile file(strPath);
+        file.SetString(c.write.strSection, c.write.strKey, c.write.strValue);
+        ASSERT_TRUE(file.Save());
+        const ProfileFile fresh(strPath);
+        const Write& r = c.read;
+        EXPECT_EQ(file.GetString(r.strSection, r.strKey, r.strValue),
+                  fresh.GetString(r.strSection, r.strKey, r.strValue));
+        EXPECT_EQ(file.GetInt(r.strSection, r.strKey, -9),
+                  fresh.GetInt(r.strSection, r.strKey, -9));
+        EXPECT_EQ(file.Serialise(), fresh.Serialise());
     }
 }
 

@@ -1,4 +1,5 @@
 #include "common/sign/KeyPairFiles.h"
+#include "common/sign/PackageStatement.h"
 #include "common/sign/SignFile.h"
 #include "common/sign/SignatureCheck.h"
 #include "tests/support/ZipFixture.h"
@@ -97,6 +98,38 @@ TEST_F(MinisignInteropTest, MinisignVerifiesOurSignatureAndShowsItsTrustedCommen
         Minisign(m_dir.path(), {u"-V"_s, u"-p"_s, u"k.pub"_s, u"-m"_s, u"package.zip"_s});
     EXPECT_EQ(run.nExitCode, 0) << run.strOutput.toStdString();
     EXPECT_TRUE(run.strOutput.contains(u"\tfile:package.zip\thashed"_s))
+        << run.strOutput.toStdString();
+}
+
+TEST_F(MinisignInteropTest, AStatementSignedByHandWithMinisignIsReadAfterTheSignatureVerifies) {
+    MakeMinisignKeys();
+    const qint64 nSize = QFileInfo(Path(u"package.zip"_s)).size();
+    const QString strStatement =
+        u"jovra-package kind=tool ids=1021,7 size="_s + QString::number(nSize);
+    const MinisignRun run = Minisign(m_dir.path(), {u"-S"_s, u"-s"_s, u"k.key"_s, u"-m"_s,
+                                                    u"package.zip"_s, u"-t"_s, strStatement});
+    ASSERT_EQ(run.nExitCode, 0) << run.strOutput.toStdString();
+    EXPECT_EQ(VerifyPackage(u"k.pub"_s), SignatureCheck::Valid);
+    const std::optional<PackageStatement> statement =
+        StatementOf(ReadFileBytes(Path(u"package.zip.minisig"_s)));
+    ASSERT_TRUE(statement);
+    EXPECT_TRUE(statement->NamesTool(1021) && statement->NamesTool(7));
+    EXPECT_EQ(statement->nSize, nSize);
+}
+
+TEST_F(MinisignInteropTest, MinisignShowsTheStatementWeSigned) {
+    MakeMinisignKeys();
+    QString strError;
+    const std::optional<MinisignSecretKey> key = ReadSecretKeyFile(Path(u"k.key"_s), strError);
+    ASSERT_TRUE(key) << strError.toStdString();
+    const QByteArray statement = "jovra-package kind=client version=2.1 sertime=1700000000 size=9";
+    const std::optional<QByteArray> signature = SignFile(Path(u"package.zip"_s), *key, statement);
+    ASSERT_TRUE(signature);
+    ASSERT_TRUE(WriteFileBytes(Path(u"package.zip.minisig"_s), *signature));
+    const MinisignRun run =
+        Minisign(m_dir.path(), {u"-V"_s, u"-p"_s, u"k.pub"_s, u"-m"_s, u"package.zip"_s});
+    EXPECT_EQ(run.nExitCode, 0) << run.strOutput.toStdString();
+    EXPECT_TRUE(run.strOutput.contains(QString::fromUtf8(statement)))
         << run.strOutput.toStdString();
 }
 

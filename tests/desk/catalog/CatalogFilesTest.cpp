@@ -214,6 +214,8 @@ TEST(CatalogFileLayout, EveryLoaderKeepsTypes187To192WithTheirIcons) {
                   ToolFileText(
                       kind.pszIndex,
                       {{1, 0}, {2, 186}, {3, 187}, {4, 190, 1}, {5, 193}, {6, 192}, {7, 191, 1}}));
+        // Installed 7 has no icon of its own: it shows its default icon.
+        dir.Write(u"ToolIcon/4.png"_s, "icon");
         CCatalog catalog(dir.AppDir());
         CGameToolList tools = kind.fnLoad(catalog);
 
@@ -230,7 +232,7 @@ TEST(CatalogFileLayout, EveryLoaderKeepsTypes187To192WithTheirIcons) {
             {3, false, strAppDir + u"ToolIcon/defaultC.png"_s},
             {4, true, strAppDir + u"ToolIcon/4.png"_s},
             {6, false, strAppDir + u"ToolIcon/defaultD.png"_s},
-            {7, true, strAppDir + u"ToolIcon/7.png"_s},
+            {7, true, strAppDir + u"ToolIcon/defaultD.png"_s},
         };
         for (int i = 0; i < 4; ++i) {
             EXPECT_EQ(tools[i].m_nId, expected[i].nId);

@@ -2,11 +2,12 @@
 
 #include "common/install/FolderSwap.h"
 #include "common/sign/MinisignKeys.h"
+#include "common/sign/PackageStatement.h"
 #include "common/sign/SignFile.h"
 #include "desk/download/ToolDownloadTask.h"
 #include "desk/skin/PngButton.h"
 #include "desk/skin/SkinFrame.h"
-#include "server/ServerKeys.h"
+#include "server/packages/ServerKeys.h"
 #include "tests/support/HoldingRelay.h"
 #include "tests/support/LocalHttpServer.h"
 #include "tests/support/ScopedFileSizeLimit.h"
@@ -15,7 +16,9 @@
 #include "tests/support/ServerLogs.h"
 #include "tests/support/ZipFixture.h"
 
+#include <QCloseEvent>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QLabel>
 #include <QMap>
@@ -32,6 +35,7 @@
 #include <condition_variable>
 #include <mutex>
 #include <optional>
+#include <thread>
 
 using namespace Qt::StringLiterals;
 
@@ -159,10 +163,17 @@ protected:
         ASSERT_TRUE(WriteFileBytes(ToolFolder(nId) + u"/data/old.txt"_s, "old"));
     }
 
-    QByteArray SignatureOf(const QByteArray& package, const MinisignSecretKey& key) const {
+    // The publisher's signature, stating that the package is the tools ids'; without ids
+    // minisign's own trusted comment.
+    QByteArray SignatureOf(const QByteArray& package, const MinisignSecretKey& key,
+                           const QList<int>& ids) const {
         const QString strFile = m_dir.filePath(QStringLiteral("signed.zip"));
         EXPECT_TRUE(WriteFileBytes(strFile, package));
-        return SignFile(strFile, key).value_or(QByteArray());
+        PackageStatement statement;
+        statement.ids = ids;
+        statement.nSize = package.size();
+        return SignFile(strFile, key, ids.isEmpty() ? QByteArray() : statement.Format())
+            .value_or(QByteArray());
     }
 
     // A status line saying strStatus, the older installation byte for byte as it was, no staging
@@ -180,6 +191,10 @@ protected:
         EXPECT_FALSE(QFileInfo::exists(StagingFolderBeside(ToolFolder(tool.m_nId))));
         EXPECT_TRUE(m_owner.m_installed.isEmpty());
         EXPECT_TRUE(m_prompts.MessagePrompts().isEmpty());
+        // Not a byte of a refused package stays.
+        const QString strPackage = AppPath(u"ToolDownload/%1.zip"_s.arg(tool.m_nId));
+        for (const QString& strSuffix : {QString(), u".part"_s, u".part.meta"_s})
+            EXPECT_FALSE(QFileInfo::exists(strPackage + strSuffix)) << strSuffix.toStdString();
         pDialog->close();
         EXPECT_TRUE(WaitGone(pDialog));
     }
@@ -272,7 +287,7 @@ TEST_F(DownToolDlgTest, SignedPackageReplacesTheOlderInstallationAndStarts) {
     m_strPackageKey = QString::fromLatin1(PublicKeyLine(pair->publicKey));
     const QByteArray package = ToolPackage();
     Serve("/signed/8.zip", package);
-    Serve("/signed/8.zip.minisig", SignatureOf(package, pair->secretKey));
+    Serve("/signed/8.zip.minisig", SignatureOf(package, pair->secretKey, {8}));
     ASSERT_TRUE(m_server.Start());
     InstallOlderVersion(8);
 
@@ -297,15 +312,25 @@ TEST_F(DownToolDlgTest, PackagesWithoutAValidSignatureChangeNothing) {
     ASSERT_TRUE(pair && otherPair);
     const QString strKey = QString::fromLatin1(PublicKeyLine(pair->publicKey));
     const QByteArray package = ToolPackage();
-    const QByteArray signature = SignatureOf(package, pair->secretKey);
+    // Each case is downloaded as tool 20 + its place in the table.
+    const QList<int> ids = {20, 21, 22, 23, 24, 25, 26, 27, 28, 29, 30, 31, 32};
+    const QByteArray signature = SignatureOf(package, pair->secretKey, ids);
     // A byte whose change still unpacks: the central record's "version made by".
     QByteArray tampered = package;
     tampered[CentralHeaderOffset(tampered) + 4] =
         char(tampered[CentralHeaderOffset(tampered) + 4] + 1);
     QByteArray otherComment = signature;
-    otherComment.replace("trusted comment: timestamp:", "trusted comment: timestamp:1");
+    otherComment.replace("ids=20,", "ids=99,");
+    QByteArray longer = package;
+    longer.append(QByteArray(4096, 'x'));
     const QString strInvalid = QStringLiteral("软件包签名无效，已取消安装");
     const QString strUnsigned = QStringLiteral("安装失败：软件包没有签名");
+    const auto signedAs = [&](const QByteArray& statement) {
+        const QString strFile = m_dir.filePath(QStringLiteral("signed.zip"));
+        EXPECT_TRUE(WriteFileBytes(strFile, package));
+        return SignFile(strFile, pair->secretKey, statement).value_or(QByteArray());
+    };
+    const QByteArray size = QByteArray::number(package.size());
 
     const struct {
         const char* szCase;
@@ -316,15 +341,27 @@ TEST_F(DownToolDlgTest, PackagesWithoutAValidSignatureChangeNothing) {
     } cases[] = {
         {"one byte of the package changed", tampered, signature, strKey, strInvalid},
         {"signature of another file", package,
-         SignatureOf(ToolPackage("#!/bin/sh\necho other\n"), pair->secretKey), strKey, strInvalid},
-        {"signature by another key", package, SignatureOf(package, otherPair->secretKey), strKey,
+         SignatureOf(ToolPackage("#!/bin/sh\necho other\n"), pair->secretKey, ids), strKey,
          strInvalid},
+        {"signature by another key", package, SignatureOf(package, otherPair->secretKey, ids),
+         strKey, strInvalid},
         {"truncated signature", package, signature.left(signature.size() / 2), strKey, strInvalid},
         {"trusted comment changed", package, otherComment, strKey, strInvalid},
         {"no signature", package, std::nullopt, strKey, strUnsigned},
         {"empty signature", package, QByteArray(), strKey, strUnsigned},
         {"key that does not parse", package, signature, u"RWnotakey"_s,
          QStringLiteral("安装失败：软件包公钥无效")},
+        {"signed for another tool", package, SignatureOf(package, pair->secretKey, {99}), strKey,
+         strInvalid},
+        {"signed without a statement", package, SignatureOf(package, pair->secretKey, {}), strKey,
+         strInvalid},
+        {"signed as a client", package,
+         signedAs("jovra-package kind=client version=28 sertime=28 size=" + size), strKey,
+         strInvalid},
+        {"longer than signed", longer, signature, strKey, strInvalid},
+        {"signed for a smaller size", package,
+         signedAs("jovra-package kind=tool ids=32 size=" + QByteArray::number(package.size() - 1)),
+         strKey, strInvalid},
     };
     int nId = 20;
     for (const auto& c : cases) {
@@ -345,6 +382,31 @@ TEST_F(DownToolDlgTest, PackagesWithoutAValidSignatureChangeNothing) {
         ExpectRefused(Tool(nId, u"/refused/%1.zip"_s.arg(nId)), c.strStatus, before);
         ++nId;
     }
+}
+
+// A package without end, sent without a length: the transfer stops once it passes the size its
+// signature states, and nothing of it stays.
+TEST_F(DownToolDlgTest, AnEndlessPackageIsStoppedAtItsSignedSize) {
+    const std::optional<MinisignKeyPair> pair = MakeKeyPair();
+    ASSERT_TRUE(pair);
+    m_strPackageKey = QString::fromLatin1(PublicKeyLine(pair->publicKey));
+    const QByteArray package = ToolPackage();
+    std::atomic<qint64> nSent = 0;
+    m_server.Routes().Get("/endless/40.zip", [&](const httplib::Request&, httplib::Response& r) {
+        r.set_chunked_content_provider("application/zip", [&](size_t, httplib::DataSink& sink) {
+            const std::string block(64 * 1024, 'z');
+            nSent += qint64(block.size());
+            return nSent < (qint64(1) << 30) && sink.write(block.data(), block.size());
+        });
+    });
+    Serve("/endless/40.zip.minisig", SignatureOf(package, pair->secretKey, {40}));
+    ASSERT_TRUE(m_server.Start());
+    InstallOlderVersion(40);
+    const QMap<QString, QByteArray> before = FolderContents(ToolFolder(40));
+    ExpectRefused(Tool(40, u"/endless/40.zip"_s), QStringLiteral("软件包签名无效，已取消安装"),
+                  before);
+    // What the server could push into the connection before it saw the close, far below 1 GiB.
+    EXPECT_LT(nSent.load(), qint64(64) << 20);
 }
 
 TEST_F(DownToolDlgTest, PackageThatDoesNotFitLeavesTheOlderInstallation) {
@@ -492,6 +554,123 @@ TEST_F(DownToolDlgTest, CancelKeepsThePartialPackageAndUnpacksNothing) {
     EXPECT_TRUE(m_owner.m_installed.isEmpty());
 }
 
+// The window manager's close request (Alt+F4, the title bar's close box) is the close button's.
+TEST_F(DownToolDlgTest, AWindowManagerCloseRequestClosesTheWindowAndCancels) {
+    ServeStalled(m_server, "/slow/9.zip", 65536, 4096);
+    ASSERT_TRUE(m_server.Start());
+
+    QPointer<CDownToolDlg> pDialog = Open(Tool(9, QStringLiteral("/slow/9.zip")));
+    const auto pTask = pDialog->Task();
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return Text(pDialog, "size").endsWith(QStringLiteral("已下载      4 KB")); }, 30000));
+    QCloseEvent request;
+    QCoreApplication::sendEvent(pDialog->windowHandle(), &request);
+
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(pDialog.isNull());
+    ASSERT_TRUE(WaitFinished(pTask));
+    EXPECT_TRUE(pTask->IsCancelled());
+    EXPECT_FALSE(QFileInfo::exists(AppPath(QStringLiteral("LocalGameTool/9"))));
+}
+
+// Many small blocks, a few milliseconds apart, then the transfer stalls: the figures change once a
+// tick at most, and the tick after the last block shows where it stopped.
+TEST_F(DownToolDlgTest, FiguresFollowTheDownloadOnATimerWithTheNewestFigures) {
+    constexpr size_t BLOCK = 1024;
+    constexpr size_t BLOCKS = 40;
+    m_server.Routes().Get("/paced/11.zip", [this](const httplib::Request&,
+                                                  httplib::Response& response) {
+        response.set_content_provider(
+            64 * BLOCK, "application/zip", [this](size_t nOffset, size_t, httplib::DataSink& sink) {
+                if (nOffset >= BLOCKS * BLOCK) {
+                    m_server.WaitForShutdown();
+                    return false;
+                }
+                std::this_thread::sleep_for(std::chrono::milliseconds(10));
+                return sink.write(std::string(BLOCK, 'p').data(), BLOCK);
+            });
+    });
+    ASSERT_TRUE(m_server.Start());
+
+    QPointer<CDownToolDlg> pDialog = Open(Tool(11, QStringLiteral("/paced/11.zip")));
+    const auto pTask = pDialog->Task();
+    QElapsedTimer clock;
+    clock.start();
+    QList<qint64> changes;
+    QString strShown = Text(pDialog, "size");
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            if (const QString strNow = Text(pDialog, "size"); strNow != strShown) {
+                strShown = strNow;
+                changes << clock.elapsed();
+            }
+            return strShown.endsWith(QStringLiteral("已下载     40 KB"));
+        },
+        30000));
+    // The first figures, at the body's start, show at once.
+    ASSERT_GE(changes.size(), 3);
+    for (qsizetype i = 2; i < changes.size(); ++i)
+        EXPECT_GE(changes[i] - changes[i - 1], 250) << "change " << i;
+    pDialog->close();
+    ASSERT_TRUE(WaitFinished(pTask));
+}
+
+// The window is closed once the package is unpacked, while the worker is about to swap it in, or
+// once the tool was announced: the cancel either wins, and the older installation stays with
+// nothing announced or started, or it loses, and the tool is installed, announced and started.
+TEST_F(DownToolDlgTest, ACancelAfterTheUnpackEitherWinsWholeOrLosesWhole) {
+    Serve("/tools/12.zip", ToolPackage());
+    ASSERT_TRUE(m_server.Start());
+    const struct {
+        const char* pszName;
+        bool bAfterAnnounce;
+    } cases[] = {{"unpacked, not yet swapped in", false}, {"announced", true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.pszName);
+        QDir(ToolFolder(12)).removeRecursively();
+        m_owner.m_installed.clear();
+        InstallOlderVersion(12);
+        const QMap<QString, QByteArray> before = FolderContents(ToolFolder(12));
+        const CGameTool tool = Tool(12, QStringLiteral("/tools/12.zip"));
+        QPointer<CDownToolDlg> pDialog = Open(tool);
+        const auto pTask = pDialog->Task();
+        const auto Close = [&] {
+            QTest::mouseClick(pDialog->findChild<PngButton*>(QStringLiteral("cancel")),
+                              Qt::LeftButton);
+        };
+        if (c.bAfterAnnounce) {
+            QObject::connect(pDialog, &CDownToolDlg::ToolInstalled, pDialog, Close);
+        } else {
+            // The UI thread held until the worker has unpacked everything and waits for it.
+            QObject::connect(pTask.get(), &CToolDownloadTask::TransferStarted, pDialog, [&] {
+                const QString strLast = StagingFolderBeside(ToolFolder(12)) + u"/data/readme.txt"_s;
+                QElapsedTimer unpacked;
+                while (FolderContents(ToolFolder(12)) == before) {
+                    if (QFileInfo(strLast).size() < 6)
+                        unpacked.invalidate();
+                    else if (!unpacked.isValid())
+                        unpacked.start();
+                    else if (unpacked.elapsed() > 50)
+                        break;
+                }
+                Close();
+            });
+        }
+        ASSERT_TRUE(WaitFinished(pTask));
+        EXPECT_TRUE(WaitGone(pDialog));
+        EXPECT_FALSE(QFileInfo::exists(StagingFolderBeside(ToolFolder(12))));
+        if (c.bAfterAnnounce) {
+            EXPECT_EQ(m_owner.m_installed, QList{tool});
+            EXPECT_TRUE(QTest::qWaitFor(
+                [&] { return QFileInfo(ToolFolder(12) + u"/started.txt"_s).size() > 0; }, 30000));
+        } else {
+            EXPECT_TRUE(pTask->IsCancelled());
+            EXPECT_TRUE(m_owner.m_installed.isEmpty());
+            EXPECT_EQ(FolderContents(ToolFolder(12)), before);
+        }
+    }
+}
+
 // jovra-server behind a relay that stalls the first transfer half-way; the window is closed there,
 // and the next download of the tool asks only for the rest, unless the package changed meanwhile.
 // A signed package's check covers the part kept from before as well.
@@ -559,9 +738,10 @@ TEST_F(DownToolDlgTest, CancelledDownloadIsContinuedOrRestartedWhenThePackageCha
         EXPECT_EQ(ReadFileBytes(ToolFolder(test.nId) + u"/version.txt"_s),
                   test.bChanged ? "changed" : "first");
         EXPECT_TRUE(m_prompts.MessagePrompts().isEmpty());
-        // The package twice, then its signature when signed; only the second asked for a range.
-        const QList<QJsonObject> lines = AwaitRequestLines(server, u"file"_s, test.bSigned ? 3 : 2);
-        ASSERT_EQ(lines.size(), test.bSigned ? 3 : 2);
+        // The package twice, each time after its signature when signed; only the second asked
+        // for a range.
+        const QList<QJsonObject> lines = AwaitRequestLines(server, u"file"_s, test.bSigned ? 4 : 2);
+        ASSERT_EQ(lines.size(), test.bSigned ? 4 : 2);
         const auto itResumed =
             std::find_if(lines.begin(), lines.end(),
                          [](const QJsonObject& line) { return line.contains(u"range"_s); });

@@ -9,6 +9,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QUuid>
@@ -42,12 +43,30 @@ QList<CWineSplash*> VisibleSplashes() {
     return splashes;
 }
 
+// What the locale program reports in a Chinese locale: code page 936 and a Chinese interface.
+const QStringList CHINESE_LOCALE = {u"acp 936"_s, u"ui 0804"_s, u"text 中文"_s};
+
+// The font lines of a locale report whose faces lack the glyph of 中.
+QStringList FontsWithoutChinese(const QStringList& report) {
+    QStringList without;
+    for (const QString& strLine : report) {
+        if (strLine.startsWith(u"font "_s) && !strLine.contains(u" with "_s))
+            without << strLine;
+    }
+    return without;
+}
+
 class ProgramLaunchTest : public ::testing::Test {
 protected:
     // The marker program copied to strPath.
     static bool PlaceMarker(const QString& strPath) {
         QDir().mkpath(QFileInfo(strPath).path());
         return QFile::copy(WineMarkerProgram(), strPath);
+    }
+
+    static bool PlaceLocaleProgram(const QString& strPath) {
+        QDir().mkpath(QFileInfo(strPath).path());
+        return QFile::copy(WineLocaleProgram(), strPath);
     }
 
     bool Launch(const QString& strPath, const QString& strWine = QString(),
@@ -116,6 +135,10 @@ TEST_F(ProgramLaunchTest, GameInsideAPrefixRunsThereInItsOwnFolder) {
     ASSERT_TRUE(PlaceMarker(strFolder + u"/Game.EXE"_s));
     EXPECT_TRUE(Launch(strFolder + u"/Game.EXE"_s));
     EXPECT_EQ(WaitForMarkerRuns(strFolder, kWaitMs), QStringList{u"ran in "_s + strPrefix});
+    // The player's prefix gets the code page too.
+    ASSERT_TRUE(PlaceLocaleProgram(strFolder + u"/Locale.exe"_s));
+    EXPECT_TRUE(Launch(strFolder + u"/Locale.exe"_s));
+    EXPECT_EQ(WaitForLocaleReport(strFolder, kWaitMs).mid(0, 3), CHINESE_LOCALE);
     EXPECT_TRUE(MessageTexts().isEmpty());
     EXPECT_TRUE(VisibleSplashes().isEmpty());
     EXPECT_FALSE(QFileInfo::exists(InstallationWinePrefix(m_strAppDir)));
@@ -128,6 +151,8 @@ TEST_F(ProgramLaunchTest, ToolsRunInTheInstallationsPrefixThroughTheConfiguredWi
     const QString strShared = SharedWinePrefix();
     ASSERT_FALSE(strShared.isEmpty());
     ASSERT_TRUE(QFile::link(strShared, InstallationWinePrefix(m_strAppDir)));
+    // A prefix made before the desktop mapped the font names gets them before its first program.
+    QFile::remove(strShared + u"/jovra-fonts.reg"_s);
     // jovra.ini names a Wine of its own: here one that notes its arguments.
     const QString strWine = m_strAppDir + u"bin/my-wine"_s;
     ASSERT_TRUE(
@@ -152,7 +177,10 @@ TEST_F(ProgramLaunchTest, ToolsRunInTheInstallationsPrefixThroughTheConfiguredWi
     ASSERT_TRUE(args.open(QIODevice::ReadOnly));
     EXPECT_EQ(
         QString::fromUtf8(args.readAll()).split(u'\n', Qt::SkipEmptyParts),
-        (QStringList{strTool + u"/bin/tool.exe"_s,
+        (QStringList{u"regedit /S Z:"_s +
+                         QString(InstallationWinePrefix(m_strAppDir)).replace(u'/', u'\\') +
+                         u"\\jovra-fonts.reg.new"_s,
+                     strTool + u"/bin/tool.exe"_s,
                      u"cmd /c Z:"_s + QString(strTool).replace(u'/', u'\\') + u"\\Run Me.BAT"_s}));
     EXPECT_TRUE(MessageTexts().isEmpty());
 }
@@ -189,7 +217,32 @@ TEST_F(ProgramLaunchTest, FirstWindowsProgramWaitsBehindASplashWhileWinePrepares
         },
         kWaitMs));
     EXPECT_TRUE(MessageTexts().isEmpty());
-    EXPECT_TRUE(QFileInfo::exists(InstallationWinePrefix(m_strAppDir) + u"/drive_c"_s));
+    const QString strPrefix = InstallationWinePrefix(m_strAppDir);
+    EXPECT_TRUE(QFileInfo::exists(strPrefix + u"/drive_c"_s));
+
+    // Chinese programs get code page 936 and a Chinese interface, and the Windows Chinese font
+    // names have Chinese glyphs.
+    ASSERT_TRUE(PlaceLocaleProgram(strTool + u"/locale.exe"_s));
+    EXPECT_TRUE(Launch(strTool + u"/locale.exe"_s));
+    const QStringList report = WaitForLocaleReport(strTool, kWaitMs);
+    EXPECT_EQ(report.mid(0, 3), CHINESE_LOCALE);
+    EXPECT_EQ(report.size(), 13);
+    EXPECT_EQ(FontsWithoutChinese(report), QStringList());
+    // The names are mapped in the prefix itself, whatever the locale: here an English one.
+    ASSERT_TRUE(QFile::remove(strTool + u"/locale.txt"_s));
+    QProcess english;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(u"WINEPREFIX"_s, strPrefix);
+    environment.insert(u"WINEDEBUG"_s, u"-all"_s);
+    environment.insert(u"LC_ALL"_s, u"C.UTF-8"_s);
+    english.setProcessEnvironment(environment);
+    english.setWorkingDirectory(strTool);
+    english.start(FindWine(QString()), {strTool + u"/locale.exe"_s});
+    const QStringList englishReport = WaitForLocaleReport(strTool, kWaitMs);
+    EXPECT_EQ(englishReport.value(0), u"acp 1252"_s);
+    EXPECT_EQ(englishReport.size(), 13);
+    EXPECT_EQ(FontsWithoutChinese(englishReport), QStringList());
+    english.waitForFinished(kWaitMs);
 }
 
 } // namespace

@@ -202,6 +202,29 @@ TEST_F(DialogSetTest, OkStoresTheChoicesClicked) {
     ExpectStored({false, true, false, false});
 }
 
+// As the platform's controls do, a click on a control's text acts as one on the control.
+TEST_F(DialogSetTest, ClicksOnTheTextsActAsClicksOnTheControls) {
+    QPointer<CDialogSet> pDialog = Open();
+    const auto clickText = [&](const QString& strText) {
+        const QList<QLabel*> labels = pDialog->findChildren<QLabel*>();
+        const auto it = std::find_if(labels.begin(), labels.end(), [&](const QLabel* pLabel) {
+            return pLabel->text() == strText;
+        });
+        ASSERT_NE(it, labels.end()) << strText.toStdString();
+        QTest::mouseClick(*it, Qt::LeftButton);
+    };
+    for (const char16_t* pszText :
+         {u"开机自动运行", u"运行工具时自动最小化", u"隐藏到托盘", u"自动更新"})
+        clickText(QString::fromUtf16(pszText));
+    ExpectShown(pDialog, {true, true, true, true});
+    EXPECT_TRUE(Control<QRadioButton>(pDialog, "autoUpdate")->hasFocus());
+    for (const char16_t* pszText : {u"开机自动运行", u"退出程序", u"提示更新"})
+        clickText(QString::fromUtf16(pszText));
+    ExpectShown(pDialog, {false, true, false, false});
+    Click(pDialog, "ok");
+    ExpectStored({false, true, false, false});
+}
+
 TEST_F(DialogSetTest, CancelAndEscapeCloseWithoutWriting) {
     for (const bool bEscape : {false, true}) {
         SCOPED_TRACE(bEscape ? "escape" : "cancel");

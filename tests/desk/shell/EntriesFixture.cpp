@@ -91,6 +91,7 @@ std::unique_ptr<CJovraDlg> EntriesFixture::Open() {
     context.m_fnStartDownload = [this](QWidget*, const CGameTool& tool) {
         m_downloads.append(tool.m_nId);
     };
+    context.m_fnAskFeedback = m_fnAskFeedback;
     auto pDlg = std::make_unique<CJovraDlg>(context);
     pDlg->InitDialog();
     pDlg->show();

@@ -10,6 +10,7 @@
 #include <QPointer>
 #include <QStringList>
 
+#include <functional>
 #include <initializer_list>
 #include <memory>
 
@@ -74,6 +75,8 @@ protected:
     CUrlCatcher m_urls;
     QList<COpenedPopup> m_popups;
     QList<int> m_downloads;
+    // The feedback dialog of the windows Open makes; empty: none opens.
+    std::function<QString(QWidget* pOwner, UserPrompts& prompts)> m_fnAskFeedback;
     ReportCaptureServer m_reportServer{ReportCaptureServer::Script{{"OK"}}};
 };
 

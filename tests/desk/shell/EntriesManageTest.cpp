@@ -52,17 +52,20 @@ struct CInstallCase {
     const char* pszCatalog; // file and position of the entry's own keys
     int nPosition;
     int nMyPosition;
+    bool bOwnIcon; // ToolIcon/<id>.png is there; without it the tile shows the default icon
 };
 
 const CInstallCase INSTALL_CASES[] = {
-    {"general tool", 0, 502, "Normalcfg.dat", 2, 4},
-    {"game tool", 1234, 402, "GameTool/1234.dat", 2, 5},
+    {"general tool", 0, 502, "Normalcfg.dat", 2, 4, true},
+    {"game tool without an icon of its own", 1234, 402, "GameTool/1234.dat", 2, 5, false},
 };
 
 TEST_F(EntriesManageTest, InstalledToolIsMarkedInBothFilesAndItsTilesThenStarts) {
     for (const CInstallCase& c : INSTALL_CASES) {
         SCOPED_TRACE(c.pszName);
         WriteFullMyList();
+        if (c.bOwnIcon)
+            Write(u"ToolIcon/%1.png"_s.arg(c.nId), "icon");
         auto pDlg = Open();
         CShowView* pView = ViewOf(*pDlg, c.nGameId);
         CGameTool downloaded; // as the download window holds it
@@ -71,7 +74,8 @@ TEST_F(EntriesManageTest, InstalledToolIsMarkedInBothFilesAndItsTilesThenStarts)
 
         pDlg->OnToolInstalled(downloaded);
 
-        const QString strIcon = ToolIconPath(m_strAppDir, c.nId);
+        const QString strIcon = c.bOwnIcon ? ToolIconPath(m_strAppDir, c.nId)
+                                           : DefaultIconPath(m_strAppDir, DefaultIcon::Program);
         ExpectTile(ToolTile(pView, c.nId), strIcon, true);
         ExpectTile(ToolTile(pDlg->m_pMyView, c.nId), strIcon, true);
         const QString strKey = QString::number(c.nPosition);

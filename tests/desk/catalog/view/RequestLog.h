@@ -20,10 +20,9 @@ void LogRequests(TSource* pSource, QStringList& log, std::function<QString()> fn
     });
     QObject::connect(pSource, &TSource::DeleteRequested,
                      [add](int nId) { add(QStringLiteral("delete %1").arg(nId)); });
-    QObject::connect(pSource, &TSource::ProgramPathChosen,
-                     [add](const CGameTool& entry, const QString& strPath) {
-                         add(QStringLiteral("path %1 %2").arg(entry.m_nId).arg(strPath));
-                     });
+    QObject::connect(pSource, &TSource::ProgramPathRequested, [add](const CGameTool& entry) {
+        add(QStringLiteral("path %1").arg(entry.m_nId));
+    });
     QObject::connect(pSource, &TSource::FeedbackRequested, [add](const CFeedbackSubject& subject) {
         add(QStringLiteral("feedback %1 %2").arg(subject.m_nGameId).arg(subject.m_nEntryId));
     });

@@ -146,18 +146,11 @@ TEST_F(ShowBoxTest, MenuCommandsRequestWithTheEntryAndAGameTileRunsNothing) {
                      QStringLiteral("delete 1234077"), QStringLiteral("feedback 12340 1234077")}));
 }
 
-TEST_F(ShowBoxTest, ChosenProgramPathIsRequestedWithTheEntry) {
-    CShowBox* pTile = ToolTile(123411, 191);
-
-    EXPECT_FALSE(pTile->SetProgramPath());
-    EXPECT_TRUE(m_requests.isEmpty());
-
-    m_prompts.QueueFileName(QStringLiteral("/games/g 1234/start"));
-    pTile->OnCommand(1244);
-    EXPECT_EQ(m_requests, QStringList({QStringLiteral("path 123411 /games/g 1234/start")}));
-    ASSERT_EQ(m_prompts.FilePrompts().size(), 2);
-    EXPECT_EQ(m_prompts.FilePrompts()[0].strFilter,
-              QStringLiteral("Windows 程序 (*.exe *.EXE);;可执行文件 (*)"));
+TEST_F(ShowBoxTest, SettingTheProgramPathIsRequestedWithTheEntry) {
+    ToolTile(123411, 191)->OnCommand(1244);
+    EXPECT_EQ(m_requests, QStringList({QStringLiteral("path 123411")}));
+    // The window that stores it asks: the tile may be rebuilt while the dialog is open.
+    EXPECT_TRUE(m_prompts.FilePrompts().isEmpty());
 }
 
 TEST_F(ShowBoxTest, IntroPageIsOnTheDownloadHostWithTheEntryId) {

@@ -1,0 +1,29 @@
+#pragma once
+
+#include <boost/asio/io_context.hpp>
+
+#include <memory>
+#include <thread>
+#include <vector>
+
+// One event loop a thread, a thread a core, each with its own io_context. Every connection lives
+// on one loop, so its handlers never run at the same time.
+class EventLoops {
+public:
+    explicit EventLoops(int nLoops); // 0: one a core
+    ~EventLoops() { Stop(); }
+    EventLoops(const EventLoops&) = delete;
+    EventLoops& operator=(const EventLoops&) = delete;
+
+    void Start();
+    // Stops every loop and waits for its thread; handlers not run yet are dropped with their loop.
+    void Stop();
+    // The loops in turn, for spreading connections.
+    boost::asio::io_context& Next();
+    boost::asio::io_context& First() { return *m_loops.front(); }
+
+private:
+    std::vector<std::unique_ptr<boost::asio::io_context>> m_loops;
+    std::vector<std::thread> m_threads;
+    size_t m_nNext = 0; // only the accepting loop touches this
+};
