@@ -61,7 +61,9 @@ bool ReadZip64End(QFile& file, qint64 nLocatorAt, DirectoryPlace& place) {
 bool FindDirectory(QFile& file, DirectoryPlace& place, bool& bIsZip) {
     const qint64 nTail = qMin(file.size(), kEndSize + kMaxCommentSize);
     const QByteArray tail = ReadAt(file, file.size() - nTail, nTail);
-    const qsizetype nEnd = tail.lastIndexOf(QByteArrayView("PK\x05\x06", 4), nTail - kEndSize);
+    qsizetype nEnd = nTail - kEndSize;
+    while (nEnd >= 0 && !QByteArrayView(tail).sliced(nEnd).startsWith("PK\x05\x06"))
+        --nEnd;
     bIsZip = nEnd >= 0;
     if (!bIsZip)
         return false;

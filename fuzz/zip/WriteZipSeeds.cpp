@@ -9,13 +9,17 @@
 
 #include <cstdio>
 #include <functional>
+#include <utility>
 
 namespace {
 struct SeedEntry {
+    SeedEntry(QByteArray nameIn, QByteArray dataIn = {}, unsigned nModeIn = 0100644,
+              QByteArray linkIn = {})
+        : name(std::move(nameIn)), data(std::move(dataIn)), nMode(nModeIn), link(std::move(linkIn)) {}
     QByteArray name;
     QByteArray data;
-    unsigned nMode = 0100644; // type and permission bits
-    QByteArray link;          // a symbolic link's target, or a hard link's with nMode 0
+    unsigned nMode; // type and permission bits
+    QByteArray link; // a symbolic link's target, or a hard link's with nMode 0
 };
 
 struct SeedFormat {
@@ -43,7 +47,14 @@ bool WriteSeed(const QByteArray& path, const SeedFormat& format, const QList<See
             else
                 archive_entry_set_size(pEntry, seed.data.size());
         }
-        bOk = bOk && archive_write_header(pArchive, pEntry) == ARCHIVE_OK &&
+        const int nHeader = archive_write_header(pArchive, pEntry);
+        // Formats without hard links leave them out; a name a format cannot convert is written
+        // as it is, with a warning.
+        if (seed.nMode == 0 && nHeader == ARCHIVE_FAILED) {
+            archive_entry_free(pEntry);
+            continue;
+        }
+        bOk = bOk && nHeader >= ARCHIVE_WARN &&
               (seed.data.isEmpty() ||
                archive_write_data(pArchive, seed.data.constData(), size_t(seed.data.size())) ==
                    la_ssize_t(seed.data.size()));
@@ -97,7 +108,7 @@ int main(int argc, char** argv) {
         {"names",
          {{"\xe4\xbd\xa0\xe5\xa5\xbd.txt", "utf8"},
           {"\xc4\xe3\xba\xc3.txt", "gbk"},
-          {QByteArray(200, 'n') + "/" + QByteArray(200, 'm') + "/" + QByteArray(58, 'l'),
+          {QByteArray(60, 'n') + "/" + QByteArray(60, 'm') + "/" + QByteArray(60, 'l'),
            "long"}}},
         {"empty", {}},
     };
