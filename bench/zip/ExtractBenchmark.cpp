@@ -14,8 +14,8 @@
 #include <map>
 #include <spawn.h>
 #include <string>
-#include <tuple>
 #include <sys/wait.h>
+#include <tuple>
 #include <unistd.h>
 #include <vector>
 
@@ -118,7 +118,11 @@ BENCHMARK(BM_ExtractLargePackage)
     ->UseRealTime()
     ->Iterations(1)
     ->Repetitions(3);
-BENCHMARK(BM_UnzipLarge)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1)->Repetitions(3);
+BENCHMARK(BM_UnzipLarge)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(1)
+    ->Repetitions(3);
 
 class MedianReporter : public benchmark::ConsoleReporter {
 public:

@@ -20,17 +20,16 @@ QDateTime EntryTime(bool bSet, time_t nSeconds, long nNanoseconds) {
 // Times the archive leaves out are the modification time, as a DOS time is all there is. libarchive
 // gives a zip entry without them an access and change time of 0.
 void ApplyTimes(archive_entry* pEntry, bool bZip, ZipEntryInfo& info) {
-    info.m_timeModification = EntryTime(archive_entry_mtime_is_set(pEntry),
-                                        archive_entry_mtime(pEntry),
-                                        archive_entry_mtime_nsec(pEntry));
+    info.m_timeModification =
+        EntryTime(archive_entry_mtime_is_set(pEntry), archive_entry_mtime(pEntry),
+                  archive_entry_mtime_nsec(pEntry));
     info.m_timeAccess = EntryTime(archive_entry_atime_is_set(pEntry), archive_entry_atime(pEntry),
                                   archive_entry_atime_nsec(pEntry));
-    info.m_timeCreation = archive_entry_birthtime_is_set(pEntry)
-                              ? EntryTime(true, archive_entry_birthtime(pEntry),
-                                          archive_entry_birthtime_nsec(pEntry))
-                              : EntryTime(archive_entry_ctime_is_set(pEntry),
-                                          archive_entry_ctime(pEntry),
-                                          archive_entry_ctime_nsec(pEntry));
+    info.m_timeCreation =
+        archive_entry_birthtime_is_set(pEntry)
+            ? EntryTime(true, archive_entry_birthtime(pEntry), archive_entry_birthtime_nsec(pEntry))
+            : EntryTime(archive_entry_ctime_is_set(pEntry), archive_entry_ctime(pEntry),
+                        archive_entry_ctime_nsec(pEntry));
     const QDateTime epoch = QDateTime::fromSecsSinceEpoch(0, Qt::UTC);
     if (!info.m_timeAccess.isValid() || (bZip && info.m_timeAccess == epoch))
         info.m_timeAccess = info.m_timeModification;

@@ -10,7 +10,6 @@
 
 #include <optional>
 
-
 struct CatalogEntry {
     ZipEntryInfo info;
     ZipResult nResult = ZR_OK; // the fault of an entry whose header cannot be read

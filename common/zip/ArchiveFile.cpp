@@ -27,8 +27,7 @@ void SupportFormats(archive* pArchive, bool bZip) {
 }
 } // namespace
 
-std::unique_ptr<ArchiveFile> ArchiveFile::Open(const QString& strPath, bool bZip,
-                                               qint64 nPrefix) {
+std::unique_ptr<ArchiveFile> ArchiveFile::Open(const QString& strPath, bool bZip, qint64 nPrefix) {
     UniqueFd file(::open(QFile::encodeName(strPath).constData(), O_RDONLY | O_CLOEXEC));
     struct stat st;
     if (!file.IsValid() || ::fstat(file.Get(), &st) != 0 || nPrefix < 0 || nPrefix > st.st_size)
@@ -63,7 +62,8 @@ la_ssize_t ArchiveFile::Read(archive*, void* pData, const void** ppBlock) {
     const off_t nAt = off_t(pFile->m_nPrefix + pFile->m_nPosition);
     const off_t nData = ::lseek(pFile->m_file.Get(), nAt, SEEK_DATA);
     if (nData > nAt || (nData < 0 && errno == ENXIO && pFile->m_nPosition < pFile->m_nSize)) {
-        const qint64 nHole = nData > nAt ? qint64(nData - nAt) : pFile->m_nSize - pFile->m_nPosition;
+        const qint64 nHole =
+            nData > nAt ? qint64(nData - nAt) : pFile->m_nSize - pFile->m_nPosition;
         static const QByteArray zeros(kReadBlock, '\0');
         *ppBlock = zeros.constData();
         const qint64 nCount = qMin(nHole, qint64(kReadBlock));
@@ -72,9 +72,9 @@ la_ssize_t ArchiveFile::Read(archive*, void* pData, const void** ppBlock) {
     }
     *ppBlock = pFile->m_buffer.constData();
     for (;;) {
-        const ssize_t nRead = ::pread(pFile->m_file.Get(), pFile->m_buffer.data(),
-                                      size_t(pFile->m_buffer.size()),
-                                      off_t(pFile->m_nPrefix + pFile->m_nPosition));
+        const ssize_t nRead =
+            ::pread(pFile->m_file.Get(), pFile->m_buffer.data(), size_t(pFile->m_buffer.size()),
+                    off_t(pFile->m_nPrefix + pFile->m_nPosition));
         if (nRead < 0 && errno == EINTR)
             continue;
         if (nRead > 0)

@@ -45,8 +45,7 @@ ZipResult ExtractPackageResult(const QString& strPackage, const QString& strTarg
         const QString strName = bStripTop ? StripTopFolder(strStored) : strStored;
         if (bStripTop && strName.isEmpty())
             continue;
-        if (const ZipResult nResult =
-                pReader->ExtractEntry(nIndex, strName, linkTexts->at(nIndex)))
+        if (const ZipResult nResult = pReader->ExtractEntry(nIndex, strName, linkTexts->at(nIndex)))
             return nResult;
     }
     return ZR_OK;

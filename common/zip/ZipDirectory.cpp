@@ -93,7 +93,8 @@ void ReadZip64Sizes(const QByteArray& data, ZipDirectoryRecord& record, quint32 
 QString UnicodePath(const QByteArray& data, const QByteArray& name) {
     if (data.size() < 5 || data[0] != 1)
         return {};
-    const uLong nCrc = crc32(0, reinterpret_cast<const Bytef*>(name.constData()), uInt(name.size()));
+    const uLong nCrc =
+        crc32(0, reinterpret_cast<const Bytef*>(name.constData()), uInt(name.size()));
     return Le32(data, 1) == quint32(nCrc) ? QString::fromUtf8(data.mid(5)) : QString();
 }
 

@@ -30,8 +30,7 @@ std::unique_ptr<ZipReader> ZipReader::Open(const QString& strPath, ZipNameDecode
 
 ZipReader::ZipReader(QString strPath, bool bZip, qint64 nPrefix, QList<Entry> entries)
     : m_strPath(std::move(strPath)), m_bZip(bZip), m_nPrefix(nPrefix),
-      m_entries(std::move(entries)),
-      m_strBaseFolder(QDir::currentPath() + u'/') {}
+      m_entries(std::move(entries)), m_strBaseFolder(QDir::currentPath() + u'/') {}
 
 ZipReader::~ZipReader() {
     Close();
@@ -98,8 +97,7 @@ ZipResult ZipReader::ExtractEntry(int nIndex, const QString& strName, const QStr
     if (info.m_eLink != ZipLink::None) {
         if (strLinkText.isEmpty())
             return ZR_NOFILE;
-        return MakeLink(folder.Get(), fileName, QFile::encodeName(strLinkText)) ? ZR_OK
-                                                                                : ZR_NOFILE;
+        return MakeLink(folder.Get(), fileName, QFile::encodeName(strLinkText)) ? ZR_OK : ZR_NOFILE;
     }
     // An entry made on Windows carries no mode: a program it replaces must stay executable.
     int nReplacedMode = -1;

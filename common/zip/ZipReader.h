@@ -63,7 +63,7 @@ private:
     QList<Entry> m_entries;
     bool m_bOpen = true;
     std::unique_ptr<ArchiveFile> m_pData; // opened for the first entry written
-    int m_nDataPosition = -1;   // entry whose header m_pData read last
+    int m_nDataPosition = -1;             // entry whose header m_pData read last
     QString m_strBaseFolder;
     QString m_strModeSource;
 };

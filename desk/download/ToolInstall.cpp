@@ -32,8 +32,8 @@ CTaskResult InstallToolPackage(const QString& strPackage, const QString& strTool
     const QString strStaging = StagingFolderBeside(strToolFolder);
     // What an interrupted install left.
     QDir(strStaging).removeRecursively();
-    const ZipResult nResult = ExtractPackageResult(strPackage, strStaging, true, decodeName, {},
-                                                  PackageFormats::Tool);
+    const ZipResult nResult =
+        ExtractPackageResult(strPackage, strStaging, true, decodeName, {}, PackageFormats::Tool);
     if (nResult != ZR_OK || run.IsStopped()) {
         QDir(strStaging).removeRecursively();
         if (run.IsStopped())

@@ -15,10 +15,11 @@ namespace {
 struct SeedEntry {
     SeedEntry(QByteArray nameIn, QByteArray dataIn = {}, unsigned nModeIn = 0100644,
               QByteArray linkIn = {})
-        : name(std::move(nameIn)), data(std::move(dataIn)), nMode(nModeIn), link(std::move(linkIn)) {}
+        : name(std::move(nameIn)), data(std::move(dataIn)), nMode(nModeIn),
+          link(std::move(linkIn)) {}
     QByteArray name;
     QByteArray data;
-    unsigned nMode; // type and permission bits
+    unsigned nMode;  // type and permission bits
     QByteArray link; // a symbolic link's target, or a hard link's with nMode 0
 };
 
@@ -108,8 +109,7 @@ int main(int argc, char** argv) {
         {"names",
          {{"\xe4\xbd\xa0\xe5\xa5\xbd.txt", "utf8"},
           {"\xc4\xe3\xba\xc3.txt", "gbk"},
-          {QByteArray(60, 'n') + "/" + QByteArray(60, 'm') + "/" + QByteArray(60, 'l'),
-           "long"}}},
+          {QByteArray(60, 'n') + "/" + QByteArray(60, 'm') + "/" + QByteArray(60, 'l'), "long"}}},
         {"empty", {}},
     };
     const SeedFormat formats[] = {

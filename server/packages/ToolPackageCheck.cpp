@@ -22,7 +22,8 @@ constexpr qsizetype kShownTopItems = 5;
 // The names at the package's top, folders with their "/", in the archive's order; nothing when
 // the package cannot be read.
 std::optional<QStringList> TopItems(const QString& strPackage, const ZipNameDecoder& decodeName) {
-    const std::unique_ptr<ZipReader> pReader = ZipReader::Open(strPackage, decodeName, PackageFormats::Tool);
+    const std::unique_ptr<ZipReader> pReader =
+        ZipReader::Open(strPackage, decodeName, PackageFormats::Tool);
     ZipEntryInfo info;
     if (!pReader || pReader->GetEntry(-1, info) != ZR_OK)
         return std::nullopt;
@@ -68,7 +69,8 @@ void CheckPackage(const QString& strCatalogDir, const QString& strUrl,
     const std::optional<QStringList> items = TopItems(strPackage, decodeName);
     QTemporaryDir unpacked;
     const QString strFolder = unpacked.filePath(u"tool"_s);
-    if (!items || !unpacked.isValid() || !ExtractPackage(strPackage, strFolder, true, decodeName, {}, PackageFormats::Tool)) {
+    if (!items || !unpacked.isValid() ||
+        !ExtractPackage(strPackage, strFolder, true, decodeName, {}, PackageFormats::Tool)) {
         problems << strName + u" is missing or cannot be unpacked"_s;
         return;
     }

@@ -19,6 +19,7 @@ using namespace Qt::StringLiterals;
 
 namespace {
 constexpr qint64 kTime = 1700000000;
+const QByteArray kProgram = "#!/bin/sh\nexit 0\n";
 
 QByteArray Le16(quint16 nValue) {
     QByteArray bytes(2, '\0');
@@ -50,8 +51,7 @@ bool WriteToolTree(const QString& strRoot) {
                ::utime(path.constData(), &times) == 0;
     };
     return QDir().mkpath(strTool + u"/bin"_s) && QDir().mkpath(strTool + u"/lib"_s) &&
-           QDir().mkpath(strTool + u"/empty"_s) &&
-           file(u"bin/run.sh"_s, "#!/bin/sh\nexit 0\n", 0755) &&
+           QDir().mkpath(strTool + u"/empty"_s) && file(u"bin/run.sh"_s, kProgram, 0755) &&
            file(u"lib/libfoo.so.1"_s, QByteArray(3000, 'e'), 0644) &&
            file(u"\u4f60\u597d.txt"_s, "hello", 0644) && file(u"readme.txt"_s, "read me", 0444) &&
            QFile::link(u"libfoo.so.1"_s, strTool + u"/lib/libfoo.so"_s);
@@ -105,13 +105,13 @@ bool WriteHandArchives(const QString& strFolder, QList<PublisherArchive>& archiv
     // A Windows archiver with the names in the local code page and in UTF-8 beside them.
     const QString strUnicode = strFolder + u"/unicode-path.zip"_s;
     const QByteArray gbkName = "Tool/\xc4\xe3\xba\xc3.txt";
-    return WriteHandZip(strBackslash, {{"Tool\\bin\\run.exe", "MZ"},
+    return WriteHandZip(strBackslash, {{"Tool\\bin\\run.sh", kProgram},
                                        {"Tool\\docs\\readme.txt", "read me"},
                                        {"Tool\\readme.txt", "top"}}) &&
            WriteHandZip(strUnicode,
                         {{gbkName, "hello", 20, 0x20,
                           UnicodePathField(gbkName, "Tool/\xe4\xbd\xa0\xe5\xa5\xbd.txt")},
-                         {"Tool/plain.txt", "plain"}}) &&
+                         {"Tool/bin/run.sh", kProgram}}) &&
            (archives.append({u"compress-archive (by hand)"_s, strBackslash, {}}),
             archives.append({u"unicode-path-field (by hand)"_s, strUnicode, {}}), true);
 }
@@ -139,8 +139,10 @@ QList<PublisherArchive> WritePublisherArchives(const QString& strFolder) {
     const Packing packings[] = {
         {"info-zip", "info-zip.zip", u"zip"_s, {u"-q"_s, u"-r"_s, u"-y"_s}, u"C"_s},
         {"info-zip-utf8-locale", "info-zip-utf8.zip", u"zip"_s, {u"-q"_s, u"-r"_s, u"-y"_s}},
-        {"python-zipfile", "python.zip", u"/usr/bin/python3"_s, {u"-I"_s, u"-c"_s,
-                                                                 QString::fromLatin1(kPythonZip)}},
+        {"python-zipfile",
+         "python.zip",
+         u"/usr/bin/python3"_s,
+         {u"-I"_s, u"-c"_s, QString::fromLatin1(kPythonZip)}},
         {"bsdtar-zip", "bsdtar.zip", u"bsdtar"_s, {u"--format"_s, u"zip"_s, u"-cf"_s}},
         {"bsdtar-gzip", "bsdtar.tar.gz", u"bsdtar"_s, {u"-czf"_s}},
         {"gnu-tar-xz", "gnu-tar.tar.xz", u"tar"_s, {u"-cJf"_s}},
@@ -165,9 +167,8 @@ QList<PublisherArchive> WritePublisherArchives(const QString& strFolder) {
         const QString strOut = archive.strPath + u".reference"_s;
         const Unpacking unpacking = ReferenceFor(archive.strPath, strOut);
         // unzip warns, with status 1, of the backslashes it turns into separators.
-        if (!QDir().mkpath(strOut) ||
-            !QList{0, unpacking.nWarning}.contains(
-                RunArchiver(unpacking.strProgram, unpacking.args, strFolder)))
+        if (!QDir().mkpath(strOut) || !QList{0, unpacking.nWarning}.contains(RunArchiver(
+                                          unpacking.strProgram, unpacking.args, strFolder)))
             return {};
         archive.strReference = strOut + u"/Tool"_s;
     }
@@ -186,9 +187,10 @@ QMap<QString, QString> TreeSnapshot(const QString& strFolder) {
         else if (S_ISDIR(st.st_mode))
             snapshot.insert(strPath, u"folder"_s);
         else
-            snapshot.insert(strPath, u"file %1 %2 "_s.arg(st.st_mode & 07777, 0, 8)
-                                             .arg(qint64(st.st_mtim.tv_sec)) +
-                                         QString::fromLatin1(ReadFileBytes(strFull).toHex()));
+            snapshot.insert(
+                strPath,
+                u"file %1 %2 "_s.arg(st.st_mode & 07777, 0, 8).arg(qint64(st.st_mtim.tv_sec)) +
+                    QString::fromLatin1(ReadFileBytes(strFull).toHex()));
     }
     return snapshot;
 }

@@ -12,10 +12,10 @@ struct PublisherArchive {
     QString strReference; // the unpacked top folder, the tree an install must give
 };
 
-// Writes a tool below strFolder (Tool/ with a program, a library and its link, a name in Chinese,
-// an empty folder), packs it with Info-ZIP zip, Python's zipfile, bsdtar (zip; tar with gzip, xz,
-// bzip2, zstd) and 7-Zip, adds a zip written by hand with backslashes as Compress-Archive writes
-// names and one whose names are in an Info-ZIP Unicode Path field, and unpacks each for its
+// Writes a tool below strFolder (Tool/ with the program bin/run.sh, a library and its link, a name
+// in Chinese, an empty folder), packs it with Info-ZIP zip, Python's zipfile, bsdtar (zip; tar with
+// gzip, xz, bzip2, zstd) and 7-Zip, adds a zip written by hand with backslashes as Compress-Archive
+// writes names and one whose names are in an Info-ZIP Unicode Path field, and unpacks each for its
 // reference. Empty when an archiver failed.
 QList<PublisherArchive> WritePublisherArchives(const QString& strFolder);
 
@@ -24,7 +24,7 @@ QMap<QString, QString> TreeSnapshot(const QString& strFolder);
 
 // Runs a program in a folder with the locale given: its exit status, -1 when it did not end.
 int RunArchiver(const QString& strProgram, const QStringList& args, const QString& strFolder,
-                 const QString& strLocale = QStringLiteral("C.UTF-8"));
+                const QString& strLocale = QStringLiteral("C.UTF-8"));
 
 // A zip archive of stored entries made byte by byte; central extra fields as given.
 struct HandZipEntry {

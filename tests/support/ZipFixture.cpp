@@ -9,7 +9,6 @@
 #include <QProcess>
 #include <QtEndian>
 
-
 #include <ctime>
 #include <sys/stat.h>
 

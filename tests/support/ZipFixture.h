@@ -9,7 +9,7 @@
 struct FixtureEntry {
     QByteArray name;
     QByteArray data;
-    qint64 nZeros = 0; // zero bytes before data, written as holes
+    qint64 nZeros = 0;                 // zero bytes before data, written as holes
     int nMethod = 8;                   // deflate; 0 stores
     quint32 nDosDateTime = 0x52cf5296; // 2021-06-15 10:20:44
     quint32 nVersionMadeBy = 20;       // host 0 (DOS) in the high byte

@@ -241,17 +241,27 @@ TEST_F(ExtractPackageTest, LinksStayingInsideAreMadeRelativeAndAnyOtherFailsTheP
         QMap<QString, QString> made; // link name, text
     };
     const Case cases[] = {
-        {"sibling", {link("Tool/lib/libfoo.so", "libfoo.so.1")}, true,
+        {"sibling",
+         {link("Tool/lib/libfoo.so", "libfoo.so.1")},
+         true,
          {{u"lib/libfoo.so"_s, u"libfoo.so.1"_s}}},
-        {"up-and-down", {link("Tool/bin/foo", "../lib/libfoo.so.1")}, true,
+        {"up-and-down",
+         {link("Tool/bin/foo", "../lib/libfoo.so.1")},
+         true,
          {{u"bin/foo"_s, u"../lib/libfoo.so.1"_s}}},
-        {"through-the-top-folder-by-name", {link("Tool/bin/foo", "../../Tool/lib/libfoo.so.1")},
-         true, {{u"bin/foo"_s, u"../lib/libfoo.so.1"_s}}},
+        {"through-the-top-folder-by-name",
+         {link("Tool/bin/foo", "../../Tool/lib/libfoo.so.1")},
+         true,
+         {{u"bin/foo"_s, u"../lib/libfoo.so.1"_s}}},
         {"to-the-target", {link("Tool/bin/top", "..")}, true, {{u"bin/top"_s, u".."_s}}},
-        {"windows-separators", {link("Tool/bin/foo", "..\\lib\\libfoo.so.1")}, true,
+        {"windows-separators",
+         {link("Tool/bin/foo", "..\\lib\\libfoo.so.1")},
+         true,
          {{u"bin/foo"_s, u"../lib/libfoo.so.1"_s}}},
         {"kept-top-folder", {link("Tool/top", "..")}, false, {{u"Tool/top"_s, u".."_s}}},
-        {"to-a-later-link", {link("Tool/a", "b"), link("Tool/b", "lib")}, true,
+        {"to-a-later-link",
+         {link("Tool/a", "b"), link("Tool/b", "lib")},
+         true,
          {{u"a"_s, u"b"_s}, {u"b"_s, u"lib"_s}}},
         {"above-the-target", {link("Tool/up", "../..")}, true, {}},
         {"above-the-stripped-top", {link("Tool/up", "..")}, true, {}},
@@ -260,10 +270,14 @@ TEST_F(ExtractPackageTest, LinksStayingInsideAreMadeRelativeAndAnyOtherFailsTheP
         {"drive", {link("Tool/x", "C:\\Windows")}, true, {}},
         {"empty", {link("Tool/x", "")}, true, {}},
         // d leads to the target; d/.. is then above it.
-        {"through-another-link", {link("Tool/bin/d", ".."), link("Tool/x", "bin/d/../..")}, true,
+        {"through-another-link",
+         {link("Tool/bin/d", ".."), link("Tool/x", "bin/d/../..")},
+         true,
          {}},
         {"entry-written-through-a-link",
-         {link("Tool/d", "lib"), UnixEntry("Tool/d/x", "x", 0100644)}, true, {}},
+         {link("Tool/d", "lib"), UnixEntry("Tool/d/x", "x", 0100644)},
+         true,
+         {}},
         {"link-below-a-link", {link("Tool/d", "lib"), link("Tool/d/x", "y")}, true, {}},
     };
     for (const Case& c : cases) {
@@ -271,9 +285,9 @@ TEST_F(ExtractPackageTest, LinksStayingInsideAreMadeRelativeAndAnyOtherFailsTheP
         const QString strName = QString::fromLatin1(c.pszName);
         const QString strTarget = Path(strName + u"/target"_s);
         const bool bOk = !c.made.isEmpty();
-        EXPECT_EQ(ExtractPackage(WritePackage(strName + u".zip"_s, tool + c.links), strTarget,
-                                 c.bStrip),
-                  bOk);
+        EXPECT_EQ(
+            ExtractPackage(WritePackage(strName + u".zip"_s, tool + c.links), strTarget, c.bStrip),
+            bOk);
         if (!bOk) {
             EXPECT_FALSE(QFileInfo::exists(strTarget));
             continue;
@@ -298,12 +312,12 @@ TEST_F(ExtractPackageTest, TarHardLinksBecomeRelativeLinks) {
     ASSERT_EQ(::link(QFile::encodeName(Path(u"source/Tool/lib/libfoo.so.1"_s)).constData(),
                      QFile::encodeName(Path(u"source/Tool/bin/foo"_s)).constData()),
               0);
-    ASSERT_EQ(RunArchiver(u"bsdtar"_s, {u"-czf"_s, Path(u"hard.tar.gz"_s), u"Tool"_s},
-                          Path(u"source"_s)),
-              0);
+    ASSERT_EQ(
+        RunArchiver(u"bsdtar"_s, {u"-czf"_s, Path(u"hard.tar.gz"_s), u"Tool"_s}, Path(u"source"_s)),
+        0);
     const QString strTarget = Path(u"target"_s);
-    ASSERT_TRUE(ExtractPackage(Path(u"hard.tar.gz"_s), strTarget, true, {}, {},
-                               PackageFormats::Tool));
+    ASSERT_TRUE(
+        ExtractPackage(Path(u"hard.tar.gz"_s), strTarget, true, {}, {}, PackageFormats::Tool));
     const QFileInfo hard(strTarget + u"/bin/foo"_s);
     const QFileInfo named(strTarget + u"/lib/libfoo.so.1"_s);
     EXPECT_NE(hard.isSymLink(), named.isSymLink());

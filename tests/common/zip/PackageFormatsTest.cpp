@@ -47,9 +47,10 @@ TEST(PackageFormatsTest, EveryPublishersArchiveUnpacksAsItsOwnExtractorUnpacksIt
 TEST(PackageFormatsTest, WhatIsNoPackageIsRefused) {
     QTemporaryDir dir;
     ASSERT_TRUE(WriteFileBytes(dir.filePath(u"text.zip"_s), QByteArray(4096, 'x')));
-    ASSERT_EQ(RunArchiver(u"bsdtar"_s, {u"--format"_s, u"cpio"_s, u"-cf"_s,
-                                        dir.filePath(u"pkg.cpio"_s), u"text.zip"_s},
-                          dir.path()),
+    ASSERT_EQ(RunArchiver(
+                  u"bsdtar"_s,
+                  {u"--format"_s, u"cpio"_s, u"-cf"_s, dir.filePath(u"pkg.cpio"_s), u"text.zip"_s},
+                  dir.path()),
               0);
     for (const char* pszName : {"text.zip", "pkg.cpio"}) {
         SCOPED_TRACE(pszName);
@@ -74,8 +75,7 @@ TEST(PackageFormatsTest, Zip64EndRecordsBehindAPrefixAreFound) {
                           QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner |
                               QFile::ReadGroup | QFile::ExeGroup);
     const QString strZip = dir.filePath(u"zip64.zip"_s);
-    ASSERT_EQ(RunArchiver(u"zip"_s, {u"-q"_s, u"-r"_s, u"-fz"_s, strZip, u"Tool"_s}, strSource),
-              0);
+    ASSERT_EQ(RunArchiver(u"zip"_s, {u"-q"_s, u"-r"_s, u"-fz"_s, strZip, u"Tool"_s}, strSource), 0);
     const QByteArray stub = "#!/bin/sh\nexec unzip \"$0\"\n" + QByteArray(4000, '#') + '\n';
     const QString strPrefixed = dir.filePath(u"prefixed.zip"_s);
     ASSERT_TRUE(WriteFileBytes(strPrefixed, stub + ReadFileBytes(strZip)));

@@ -107,8 +107,8 @@ TEST_F(ZipReaderTest, EntriesAreDescribedWhenTheArchiveOpensAndReadAgainForTheir
     // Enough data between the first local header and the central directory that a fresh read of
     // the header cannot come from a buffer filled by the directory read.
     const QString strZip = Path(u"cache.zip"_s);
-    ASSERT_TRUE(WriteZip(strZip, {ReaderEntry("big.bin", RandomBytes(64 * 1024), 0),
-                                  ReaderEntry("b", "b")}));
+    ASSERT_TRUE(WriteZip(
+        strZip, {ReaderEntry("big.bin", RandomBytes(64 * 1024), 0), ReaderEntry("b", "b")}));
     auto pReader = ZipReader::Open(strZip);
     ASSERT_TRUE(pReader);
     ASSERT_EQ(pReader->SetBaseFolder(Path(u"out"_s)), ZR_OK);
@@ -256,8 +256,7 @@ TEST_F(ZipReaderTest, TimesComeFromTheExtendedTimestampElseFromLocalDosTime) {
         // Flags promise three times, the field holds two: the third is not read.
         {"truncated", UtField(7, {1600000000, 1500000000}), t1, t2, t1},
         // libarchive reads every field; the last one's times stand.
-        {"a-second-field-wins", UtField(1, {1600000000}) + UtField(1, {1500000000}), t2, t2,
-         t2},
+        {"a-second-field-wins", UtField(1, {1600000000}) + UtField(1, {1500000000}), t2, t2, t2},
         // A sub-field running past the extra field: libarchive takes the header as damaged.
         {"sub-field-past-the-field", QByteArray("UT\x05\x00\x01", 5), {}, {}, {}, ZR_LOCALHEADER},
     };
