@@ -27,6 +27,8 @@ CUpdateDlg::CUpdateDlg(CUpdateContext context, QWidget* pParent)
     setFont(SkinFont());
     setFixedSize(WINDOW_SIZE);
 
+    // The status names the version the server announced.
+    m_pStatus->setTextFormat(Qt::PlainText);
     m_pProgress->setRange(0, 100);
     m_pProgress->setValue(0);
     m_pProgress->setTextVisible(false);

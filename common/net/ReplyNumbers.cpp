@@ -87,3 +87,13 @@ int ReadNumber(QStringView strText) {
         return std::numeric_limits<int>::min();
     return int(dValue);
 }
+
+std::optional<int> ReadPlainId(QStringView strText) {
+    if (strText.isEmpty() || strText.size() > 10 || strText.front() == u'0' ||
+        SkipDigits(strText, 0) != strText.size())
+        return std::nullopt;
+    const qint64 nValue = strText.toLongLong();
+    if (nValue > std::numeric_limits<int>::max())
+        return std::nullopt;
+    return int(nValue);
+}

@@ -5,6 +5,7 @@
 #include <QProcess>
 #include <QStandardPaths>
 
+#include <algorithm>
 #include <clocale>
 #include <locale.h>
 
@@ -44,6 +45,15 @@ bool IsWindowsProgram(const QString& strPath) {
     static const QStringList suffixes = {QStringLiteral("exe"), QStringLiteral("bat"),
                                          QStringLiteral("msi")};
     return suffixes.contains(QFileInfo(strPath).suffix(), Qt::CaseInsensitive);
+}
+
+bool IsSafeBatchPath(const QString& strPath) {
+    const QString strSuffix = QFileInfo(strPath).suffix().toLower();
+    if (strSuffix != QStringLiteral("bat") && strSuffix != QStringLiteral("cmd"))
+        return true;
+    static const QString special = QStringLiteral("&|<>^%!\"(),;=");
+    return std::none_of(strPath.cbegin(), strPath.cend(),
+                        [](QChar ch) { return ch.unicode() < 0x20 || special.contains(ch); });
 }
 
 QString FindWine(const QString& strConfigured) {

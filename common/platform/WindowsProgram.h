@@ -10,6 +10,10 @@ class QProcess;
 // A program file named *.exe, *.bat or *.msi, in any letter case.
 bool IsWindowsProgram(const QString& strPath);
 
+// False for a batch file (*.bat, *.cmd) whose path holds a character that cmd treats specially
+// (&|<>^%!"(),;= or a control character): cmd /c would run more than the file.
+bool IsSafeBatchPath(const QString& strPath);
+
 // The name Wine gives the absolute path strPath: every prefix has the drive Z: for the root folder.
 QString WindowsPath(const QString& strPath);
 

@@ -1,5 +1,6 @@
 #include "common/sign/PackageStatement.h"
 
+#include "common/net/ReplyNumbers.h"
 #include "common/sign/MinisignSignature.h"
 
 #include <QMap>
@@ -46,12 +47,12 @@ bool IsVersionText(QByteArrayView text) {
 std::optional<QList<int>> ParseIds(QByteArrayView text) {
     QList<int> ids;
     QSet<int> seen;
-    for (const QByteArrayView part : text.toByteArray().split(',')) {
-        const std::optional<qint64> nId = ParsePlainNumber(part, INT_MAX);
-        if (!nId || *nId == 0 || seen.contains(int(*nId)))
+    for (const QByteArray& part : text.toByteArray().split(',')) {
+        const std::optional<int> nId = ReadPlainId(QString::fromLatin1(part));
+        if (!nId || seen.contains(*nId))
             return std::nullopt;
-        seen.insert(int(*nId));
-        ids.append(int(*nId));
+        seen.insert(*nId);
+        ids.append(*nId);
     }
     return ids;
 }
@@ -121,15 +122,6 @@ QByteArray PackageStatement::Format() const {
         line += " kind=client version=" + strVersion.toUtf8() + " sertime=" + strSertime.toUtf8();
     }
     return line + " size=" + QByteArray::number(nSize);
-}
-
-std::optional<int> ParsePackageId(QStringView text) {
-    if (text.size() > 10 || !AllDigits(text))
-        return std::nullopt;
-    const std::optional<qint64> nId = ParsePlainNumber(text.toLatin1(), INT_MAX);
-    if (!nId || *nId == 0)
-        return std::nullopt;
-    return int(*nId);
 }
 
 bool IsNewerSertime(QStringView candidate, QStringView installed) {

@@ -17,7 +17,7 @@ struct PackageStatement {
     enum class Kind { Tool, Client };
 
     Kind eKind = Kind::Tool;
-    QList<int> ids;     // tools only
+    QList<int> ids;     // tools only; each as ReadPlainId takes it
     QString strVersion; // clients only
     QString strSertime; // clients only: decimal digits
     qint64 nSize = 0;
@@ -32,9 +32,6 @@ struct PackageStatement {
 // The statement a .minisig's trusted comment makes; to be believed only once the signature has
 // verified against the trusted key.
 std::optional<PackageStatement> StatementOf(const QByteArray& signature);
-
-// A tool id: decimal digits without sign or leading zero, from 1 to INT_MAX.
-std::optional<int> ParsePackageId(QStringView text);
 
 // Server time stamps compared as numbers: an installed one that is empty (or not a number) counts
 // as 0; a candidate that is not a plain decimal number is never newer.

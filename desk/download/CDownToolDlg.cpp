@@ -80,6 +80,8 @@ CDownToolDlg::~CDownToolDlg() {
 QLabel* CDownToolDlg::AddLabel(const QString& strName, const QString& strText, const QRect& rc) {
     auto* pLabel = new QLabel(strText, this);
     pLabel->setObjectName(strName);
+    // The tool's title and the failures come from the server.
+    pLabel->setTextFormat(Qt::PlainText);
     pLabel->setGeometry(rc);
     // Static texts let the pointer through, so the title line drags the window like the band.
     pLabel->setAttribute(Qt::WA_TransparentForMouseEvents);
@@ -170,6 +172,8 @@ void CDownToolDlg::OnFinished(const CTaskResult& result) {
     if (result.eOutcome == CTaskResult::Outcome::Failed) {
         m_bFiguresFinal = true;
         m_pSpeed->setText(result.strFailure);
+        // The window's first text is a sample: a download that failed early has figures too.
+        m_pSize->setText(SizeText(m_figures));
     }
 }
 

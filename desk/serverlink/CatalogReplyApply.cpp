@@ -1,6 +1,7 @@
 #include "desk/serverlink/CatalogReplyApply.h"
 
 #include "common/net/CatalogReplyLayout.h"
+#include "common/net/ReplyNumbers.h"
 #include "desk/catalog/CCatalog.h"
 #include "desk/catalog/CCatalogBatch.h"
 #include "desk/catalog/CatalogPaths.h"
@@ -41,6 +42,14 @@ bool IsPlainName(const QString& strName) {
                         [](QChar ch) { return ch == u'/' || ch == u'\\' || ch.unicode() < 0x20; });
 }
 
+// Ids name files (icons, tool folders, packages): a tool's id must be a plain decimal number in
+// range as it was received; a game's, read as a number, must be in range.
+bool HasUsableId(const CatalogAddRecord& record) {
+    if (record.bGame)
+        return record.nGameId > 0;
+    return ReadPlainId(record.strIdText) == record.nId;
+}
+
 class CReplyApplier {
 public:
     CReplyApplier(CCatalog& catalog, const IconFetcher& fnFetchIcon, CSyncHold& hold)
@@ -49,6 +58,8 @@ public:
 
     void Apply(const CatalogRecord& record) {
         if (const auto* pAdd = std::get_if<CatalogAddRecord>(&record)) {
+            if (!HasUsableId(*pAdd))
+                return;
             m_hold.Hold(true);
             if (pAdd->bGame)
                 PutGame(*pAdd);

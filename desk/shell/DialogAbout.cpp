@@ -53,6 +53,8 @@ CDialogAbout::CDialogAbout(const QString& strAppDir, const CDeskSettings& settin
 
 QLabel* CDialogAbout::AddLabel(const QString& strText, const QRect& rcUnits) {
     auto* pLabel = new QLabel(strText, this);
+    // The version shown is the one the server announced.
+    pLabel->setTextFormat(Qt::PlainText);
     pLabel->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     pLabel->setGeometry(MapDialogRect(rcUnits));
     pLabel->setAttribute(Qt::WA_TransparentForMouseEvents);

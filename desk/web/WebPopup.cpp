@@ -39,6 +39,7 @@ CWebPopup::CWebPopup(const CWebPopupLayout& layout, const CWebPopupRequest& requ
 
     auto* pTitle = new QLabel(this);
     pTitle->setObjectName(QStringLiteral("title"));
+    pTitle->setTextFormat(Qt::PlainText);
     pTitle->setFont(SkinFont());
     QPalette palette = pTitle->palette();
     palette.setColor(QPalette::WindowText, layout.m_colorTitle);

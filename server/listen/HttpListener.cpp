@@ -1,11 +1,11 @@
 #include "server/listen/HttpListener.h"
 
+#include "server/listen/HttpHead.h"
+
 #include <boost/asio/steady_timer.hpp>
 #include <boost/asio/write.hpp>
 #include <boost/beast/core/flat_buffer.hpp>
-#include <boost/beast/http/empty_body.hpp>
 #include <boost/beast/http/error.hpp>
-#include <boost/beast/http/parser.hpp>
 #include <boost/beast/http/read.hpp>
 
 #include <optional>
@@ -47,8 +47,7 @@ public:
 
     void Start() {
         Expect(u"no complete request in time"_s);
-        m_parser.header_limit(std::uint32_t(m_pSettings->http.nMaxHeaderBytes));
-        m_parser.body_limit(0);
+        LimitHttpParser(m_parser, m_pSettings->http.nMaxHeaderBytes);
         http::async_read(m_socket, m_buffer, m_parser,
                          [self = this->shared_from_this()](boost::system::error_code error,
                                                            size_t) { self->Received(error); });
@@ -98,16 +97,9 @@ private:
             SendPlain(400, "Bad Request");
             return;
         }
-        const auto& message = m_parser.get();
-        HttpRequest request;
-        request.method = std::string(message.method_string());
-        request.target = std::string(message.target());
+        const HttpRequest request = HttpRequestOf(m_parser, m_strPeer);
         m_target = request.target;
-        for (const auto& field : message)
-            request.headers.emplace_back(std::string(field.name_string()),
-                                         std::string(field.value()));
-        request.strPeer = m_strPeer;
-        m_bHead = message.method() == http::verb::head;
+        m_bHead = request.method == "HEAD";
         Send(m_pSettings->handler(request));
     }
 
@@ -194,7 +186,7 @@ private:
     const QString m_strPeer;
     QString m_strExpected;
     boost::beast::flat_buffer m_buffer;
-    http::request_parser<http::empty_body> m_parser;
+    HttpHeadParser m_parser;
     std::string m_target;
     bool m_bHead = false;
     HttpReply m_reply;

@@ -1,5 +1,7 @@
 #include "server/listen/ReportListener.h"
 
+#include "server/listen/ReportFrame.h"
+
 #include <boost/asio/post.hpp>
 #include <boost/asio/steady_timer.hpp>
 #include <boost/asio/write.hpp>
@@ -55,12 +57,11 @@ private:
             return;
         }
         m_request.append(m_buffer.data(), qsizetype(nRead));
-        const qsizetype nLimit = m_pSettings->listener.nMaxRequestBytes;
-        const qsizetype nEnd = m_request.indexOf(QByteArrayView("\0\0", 2));
-        if (nEnd >= 0 && nEnd + 2 <= nLimit) {
-            m_request.truncate(nEnd + 2);
+        const qsizetype nEnd = ReportRequestEnd(m_request, m_pSettings->listener.nMaxRequestBytes);
+        if (nEnd > 0) {
+            m_request.truncate(nEnd);
             Answer();
-        } else if (m_request.size() > nLimit) {
+        } else if (nEnd < 0) {
             Refuse(u"request too large"_s);
             Close();
         } else {

@@ -13,7 +13,8 @@ ReportLog::ReportLog(const QString& strPath) : m_strPath(strPath == u"-"_s ? QSt
 
 void ReportLog::Open() {
     if (m_strPath.isEmpty()) {
-        (void)m_file.open(stdout, QIODevice::WriteOnly | QIODevice::Append);
+        // Append would seek, which a pipe or the journal's socket refuses.
+        (void)m_file.open(stdout, QIODevice::WriteOnly);
     } else {
         m_file.setFileName(m_strPath);
         (void)m_file.open(QIODevice::WriteOnly | QIODevice::Append);

@@ -63,11 +63,26 @@ QString Check(const PublishArguments& arguments) {
     return {};
 }
 
+// catalog, sign-key and codepage of the server's own config file, where the command line has none.
+QString TakeConfig(const QString& strPath, PublishArguments& arguments) {
+    const CommandLine server = ParseServerOptions({u"jovra-server"_s, u"--config"_s, strPath});
+    if (!server.options)
+        return server.strMessage;
+    if (arguments.strCatalogDir.isEmpty())
+        arguments.strCatalogDir = server.options->strCatalogDir;
+    if (arguments.strSignKeyPath.isEmpty())
+        arguments.strSignKeyPath = server.options->strSignKeyPath;
+    if (!arguments.bCodePageGiven)
+        arguments.strCodePage = server.options->strCodePage;
+    return {};
+}
+
 } // namespace
 
 PublishArguments ParsePublishArguments(const QStringList& args) {
     PublishArguments arguments;
     arguments.strCodePage = ServerOptions().strCodePage;
+    QString strConfig;
     for (qsizetype i = 0; i < args.size(); ++i) {
         const QString& strArg = args[i];
         if (strArg == u"--dry-run") {
@@ -86,23 +101,32 @@ PublishArguments ParsePublishArguments(const QStringList& args) {
                 arguments.strCatalogDir = strValue;
             else if (strName == u"sign-key")
                 arguments.strSignKeyPath = strValue;
-            else if (strName == u"codepage")
-                arguments.strCodePage = strValue;
-            else
+            else if (strName == u"config")
+                strConfig = strValue;
+            else if (strName != u"codepage")
                 arguments.options.insert(strName, strValue);
+            if (strName == u"codepage") {
+                arguments.strCodePage = strValue;
+                arguments.bCodePageGiven = true;
+            }
         } else {
             arguments.words << strArg;
         }
     }
+    if (!strConfig.isEmpty())
+        arguments.strError = TakeConfig(strConfig, arguments);
+    if (!arguments.strError.isEmpty())
+        return arguments;
     if (arguments.strCatalogDir.isEmpty())
-        arguments.strError = u"publish needs --catalog DIR"_s;
+        arguments.strError = u"publish needs --catalog DIR or a --config FILE that names one"_s;
     else
         arguments.strError = Check(arguments);
     return arguments;
 }
 
 QString PublishUsage() {
-    return uR"(jovra-server publish --catalog DIR [--sign-key FILE] [--codepage NAME] [--dry-run] SUBCOMMAND
+    return uR"(jovra-server publish [--config FILE] [--catalog DIR] [--sign-key FILE] [--codepage NAME]
+                     [--dry-run] SUBCOMMAND
   game add|update ID [--title T] [--icon FILE] [--info T] [--exe NAME] [--download-url A]
                      [--site A] [--intro A]
   tool add|update ID [--type N] [--game ID] [--title T] [--package FILE | --url A] [--exe PATH]

@@ -9,7 +9,7 @@
 
 PublishLock::PublishLock(const QString& strCatalogDir) {
     const QByteArray path = QFile::encodeName(strCatalogDir + QStringLiteral("/.publish.lock"));
-    m_fd = ::open(path.constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+    m_fd = ::open(path.constData(), O_RDONLY | O_CREAT | O_CLOEXEC, 0644);
     if (m_fd < 0)
         return;
     int nResult = 0;

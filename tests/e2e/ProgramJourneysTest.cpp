@@ -5,6 +5,11 @@
 #include "tests/support/ServerLogs.h"
 #include "tests/support/ZipFixture.h"
 
+#include "common/net/ReportFraming.h"
+
+#include <QDirIterator>
+#include <QFileInfo>
+#include <QJsonDocument>
 #include <QTcpServer>
 #include <QTest>
 
@@ -13,6 +18,151 @@
 using namespace Qt::StringLiterals;
 
 namespace {
+
+// A port free a moment ago, for a program that must be told its port.
+quint16 FreePort() {
+    QTcpServer server;
+    return server.listen(QHostAddress::LocalHost, 0) ? server.serverPort() : 0;
+}
+
+// jovra-server as a program of its own, on ports it picks, logging to a file.
+class ServerProgram {
+public:
+    ServerProgram(const QString& strCatalog, const QString& strPublicBase)
+        : m_strLog(m_logDir.filePath(u"server.log"_s)) {
+        m_process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        m_process.start(QStringLiteral(JOVRA_SERVER_PROGRAM),
+                        {u"--catalog"_s, strCatalog, u"--report-port"_s, u"0"_s, u"--http-port"_s,
+                         u"0"_s, u"--public-base"_s, strPublicBase, u"--log"_s, m_strLog,
+                         u"--threads"_s, u"2"_s});
+    }
+    ~ServerProgram() {
+        m_process.terminate();
+        m_process.waitForFinished(kProgramWaitMs);
+    }
+
+    // The first log line says where it listens.
+    bool AwaitListening() {
+        return QTest::qWaitFor(
+            [&] {
+                for (const QJsonObject& line : LogLines(u"listening"_s)) {
+                    m_nReportPort = quint16(line[u"report_port"_s].toInt());
+                    m_nHttpPort = quint16(line[u"http_port"_s].toInt());
+                }
+                return m_nReportPort != 0;
+            },
+            kProgramWaitMs);
+    }
+    QList<QJsonObject> LogLines(const QString& strKey) const {
+        QList<QJsonObject> lines;
+        QFile file(m_strLog);
+        if (file.open(QIODevice::ReadOnly)) {
+            while (!file.atEnd()) {
+                const QJsonObject line = QJsonDocument::fromJson(file.readLine()).object();
+                if (line.contains(strKey))
+                    lines << line;
+            }
+        }
+        return lines;
+    }
+    quint16 ReportPort() const { return m_nReportPort; }
+    quint16 HttpPort() const { return m_nHttpPort; }
+
+private:
+    QTemporaryDir m_logDir;
+    const QString m_strLog;
+    QProcess m_process;
+    quint16 m_nReportPort = 0;
+    quint16 m_nHttpPort = 0;
+};
+
+// A copy of a catalog directory with the same modification times, as rsync -a makes it.
+bool CopyCatalog(const QString& strFrom, const QString& strTo) {
+    QDirIterator it(strFrom, QDir::Files, QDirIterator::Subdirectories);
+    bool bCopied = true;
+    while (it.hasNext()) {
+        const QString strFile = it.next();
+        const QString strTarget = strTo + strFile.mid(strFrom.size());
+        QDir().mkpath(QFileInfo(strTarget).path());
+        QFile copy(strTarget);
+        bCopied =
+            bCopied && QFile::copy(strFile, strTarget) && copy.open(QIODevice::ReadWrite) &&
+            copy.setFileTime(QFileInfo(strFile).lastModified(), QFileDevice::FileModificationTime);
+    }
+    return bCopied;
+}
+
+// Two servers on copies of one catalog behind HAProxy in TCP mode, as an operator deploys them:
+// they answer alike, and a desktop that talks only to the balancer synchronises through it.
+TEST_F(ProgramJourneyTest, SynchronisesThroughALoadBalancerInFrontOfTwoServers) {
+    CatalogFolder catalog;
+    ASSERT_TRUE(CopyDemoCatalog(catalog, false));
+    QTemporaryDir copyDir;
+    ASSERT_TRUE(CopyCatalog(catalog.Path(), copyDir.path()));
+    const quint16 nReportPort = FreePort();
+    const quint16 nHttpPort = FreePort();
+    const QString strBase = u"http://127.0.0.1:%1"_s.arg(nHttpPort);
+    ServerProgram first(catalog.Path(), strBase);
+    ServerProgram second(copyDir.path(), strBase);
+    ASSERT_TRUE(first.AwaitListening());
+    ASSERT_TRUE(second.AwaitListening());
+
+    const QString strConfig = copyDir.filePath(u"haproxy.cfg"_s);
+    QFile config(strConfig);
+    ASSERT_TRUE(config.open(QIODevice::WriteOnly));
+    config.write(u"defaults\n  mode tcp\n  timeout connect 5s\n  timeout client 30s\n"
+                 "  timeout server 30s\n"
+                 "listen reports\n  bind 127.0.0.1:%1\n  balance roundrobin\n"
+                 "  server first 127.0.0.1:%2\n  server second 127.0.0.1:%3\n"
+                 "listen web\n  bind 127.0.0.1:%4\n  balance roundrobin\n"
+                 "  server first 127.0.0.1:%5\n  server second 127.0.0.1:%6\n"_s.arg(nReportPort)
+                     .arg(first.ReportPort())
+                     .arg(second.ReportPort())
+                     .arg(nHttpPort)
+                     .arg(first.HttpPort())
+                     .arg(second.HttpPort())
+                     .toUtf8());
+    config.close();
+    QProcess haproxy;
+    haproxy.setProcessChannelMode(QProcess::ForwardedChannels);
+    haproxy.start(u"haproxy"_s, {u"-db"_s, u"-f"_s, strConfig});
+    ASSERT_TRUE(haproxy.waitForStarted(kProgramWaitMs));
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return RawExchange(nHttpPort, "GET / HTTP/1.0\r\n\r\n", false).startsWith("HTTP"); },
+        kProgramWaitMs));
+
+    const QList<QByteArray> requests{
+        BuildRequest(ReportType::Version, {u"m"_s, u"i"_s, u""_s, u""_s}, u"GBK"_s),
+        BuildRequest(ReportType::Catalog, {u"m"_s, u"i"_s, u"0"_s}, u"GBK"_s),
+        BuildRequest(ReportType::Catalog, {u"m"_s, u"i"_s, u"1700000200"_s}, u"GBK"_s),
+        BuildRequest(ReportType::Order, {u"m"_s, u"i"_s, u"0"_s}, u"GBK"_s),
+        "GET /files/icons/1001.png HTTP/1.1\r\nHost: x\r\n\r\n",
+        "GET /files/icons/1001.png HTTP/1.1\r\nRange: bytes=5-\r\n\r\n",
+        "GET /jv_intro.php?aid=2005 HTTP/1.1\r\n\r\n",
+    };
+    for (qsizetype i = 0; i < requests.size(); ++i) {
+        const bool bHttp = requests[i].startsWith("GET");
+        const QByteArray reply =
+            RawExchange(bHttp ? first.HttpPort() : first.ReportPort(), requests[i], false);
+        EXPECT_GT(reply.size(), 3) << i;
+        EXPECT_EQ(RawExchange(bHttp ? second.HttpPort() : second.ReportPort(), requests[i], false),
+                  reply)
+            << i;
+    }
+
+    ASSERT_TRUE(WriteDeskSettings(m_folder, nReportPort));
+    QProcess& desktop = m_launch.Start(u"Jovra_desk"_s);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return Synced(u"1700000400"_s); }, kProgramWaitMs));
+    EXPECT_EQ(Value(u"gamecfg.dat"_s, u"NETGAME"_s, u"SIZE"_s), u"12");
+    EXPECT_TRUE(
+        QTest::qWaitFor([&] { return m_folder.Exists(u"GameIcon/1012.png"_s); }, kProgramWaitMs));
+    // Round robin: each server had a share of the desktop's requests and files.
+    EXPECT_EQ(first.LogLines(u"request"_s).isEmpty(), false);
+    EXPECT_EQ(second.LogLines(u"request"_s).isEmpty(), false);
+    EXPECT_EQ(desktop.state(), QProcess::Running);
+    haproxy.terminate();
+    haproxy.waitForFinished(kProgramWaitMs);
+}
 
 TEST_F(ProgramJourneyTest, FirstStartIsReportedAndFillsTheCatalogs) {
     ServerHarness server;

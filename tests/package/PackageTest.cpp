@@ -1,4 +1,5 @@
 #include "common/ini/ProfileFunctions.h"
+#include "tests/package/BuiltPackage.h"
 #include "tests/support/ProgramLaunch.h"
 
 #include <QDir>
@@ -17,24 +18,6 @@ namespace {
 const QString kVersion = QStringLiteral(JOVRA_CLIENT_VERSION);
 const QString kSerTime = QStringLiteral(JOVRA_CLIENT_SERTIME);
 
-// The package the target "package" builds (scripts/test builds it before the tests).
-QString PackagePath() {
-    const QStringList found = QDir(QStringLiteral(JOVRA_PACKAGE_DIR))
-                                  .entryList({u"jovra_%1_*.deb"_s.arg(kVersion)}, QDir::Files);
-    return found.size() == 1 ? QStringLiteral(JOVRA_PACKAGE_DIR "/") + found.first() : QString();
-}
-
-// Output and exit code of a tool run to its end.
-std::pair<int, QString> RunTool(const QString& strProgram, const QStringList& args) {
-    QProcess process;
-    process.setProcessChannelMode(QProcess::MergedChannels);
-    process.start(strProgram, args);
-    if (!process.waitForFinished(300000))
-        return {-1, u"did not finish: "_s + strProgram};
-    return {process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1,
-            QString::fromUtf8(process.readAll())};
-}
-
 QByteArray ReadFile(const QString& strPath) {
     QFile file(strPath);
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
@@ -51,7 +34,7 @@ class PackageTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
         s_pRoot = new QTemporaryDir;
-        s_strPackage = PackagePath();
+        s_strPackage = BuiltPackage(u"jovra"_s);
         if (!s_strPackage.isEmpty())
             s_unpack = RunTool(u"dpkg-deb"_s, {u"-x"_s, s_strPackage, s_pRoot->path()});
     }

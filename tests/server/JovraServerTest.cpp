@@ -217,25 +217,31 @@ TEST(JovraServerTest, ClosesMalformedRequestsAndGoesOnServing) {
 TEST(JovraServerTest, CutsOffAStalledClientAndServesOthersMeanwhile) {
     ServerHarness harness;
     ASSERT_TRUE(harness.Start());
-    UniqueFd stalled(socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0));
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_port = htons(harness.ReportPort());
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    ASSERT_EQ(connect(stalled.Get(), reinterpret_cast<const sockaddr*>(&address), sizeof address),
-              0);
+    const UniqueFd stalled = ConnectedSocket(harness.ReportPort());
+    ASSERT_TRUE(stalled.IsValid());
     ASSERT_EQ(send(stalled.Get(), "^2\x11", 3, MSG_NOSIGNAL), 3);
 
     EXPECT_EQ(harness.Exchange(ReportType::Startup, {kTime, u"1"_s}), u"OK"_s);
 
-    const timeval timeout{10, 0};
-    setsockopt(stalled.Get(), SOL_SOCKET, SO_RCVTIMEO, &timeout, sizeof timeout);
-    char c = 0;
-    EXPECT_EQ(recv(stalled.Get(), &c, 1, 0), 0);
+    EXPECT_EQ(RawReceive(stalled), QByteArray());
     const QList<QJsonObject> refusals = harness.LogLines(u"refused"_s);
     ASSERT_EQ(refusals.size(), 1);
     EXPECT_EQ(refusals[0][u"refused"_s].toString(), u"no complete request in time"_s);
     EXPECT_EQ(refusals[0][u"bytes"_s].toInt(), 3);
+}
+
+TEST(JovraServerTest, ConnectionsOverTheLimitWaitTheirTurnInsteadOfBeingRefused) {
+    ServerHarness harness;
+    harness.Options().nMaxConnections = 1;
+    ASSERT_TRUE(harness.Start());
+    const UniqueFd holding = ConnectedSocket(harness.ReportPort());
+    ASSERT_TRUE(holding.IsValid());
+    // Served once the holder's time-out (1 s) frees its place.
+    EXPECT_EQ(harness.Exchange(ReportType::Startup, {kTime, u"1"_s}), u"OK"_s);
+    EXPECT_EQ(RawReceive(holding), QByteArray());
+    const QList<QJsonObject> refusals = harness.LogLines(u"refused"_s);
+    ASSERT_EQ(refusals.size(), 1);
+    EXPECT_EQ(refusals[0][u"refused"_s].toString(), u"no complete request in time"_s);
 }
 
 } // namespace

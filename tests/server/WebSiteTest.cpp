@@ -219,4 +219,33 @@ TEST(WebSiteTest, ServesTheProductPages) {
     }
 }
 
+TEST(WebSiteTest, OversizedHeadsGet431AndStalledClientsHoldNobodyUp) {
+    ServerHarness harness;
+    harness.Catalog().Write(u"files/icons/1001.png"_s, "\x89PNG icon");
+    ASSERT_TRUE(harness.Start());
+    std::vector<UniqueFd> stalled;
+    for (int i = 0; i < 20; ++i) {
+        stalled.push_back(ConnectedSocket(harness.HttpPort()));
+        send(stalled.back().Get(), "GET /files/icons/1001.png HTTP/1.1\r\nHo", 38, MSG_NOSIGNAL);
+    }
+    EXPECT_EQ(Get(harness, "/files/icons/1001.png").body, "\x89PNG icon");
+
+    const QByteArray oversized =
+        "GET / HTTP/1.1\r\nHost: x\r\nX-Pad: " + QByteArray(9000, 'a') + "\r\n\r\n";
+    EXPECT_TRUE(RawExchange(harness.HttpPort(), oversized, false).startsWith("HTTP/1.1 431 "));
+    EXPECT_TRUE(
+        RawExchange(harness.HttpPort(), "NOT HTTP\r\n\r\n", false).startsWith("HTTP/1.1 400 "));
+
+    // The client time-out (1 s) ends each stalled request; the log has one line for them all.
+    for (UniqueFd& socket : stalled)
+        EXPECT_EQ(RawReceive(socket), QByteArray());
+    QList<QJsonObject> timedOut;
+    for (const QJsonObject& line : harness.LogLines(u"http_problem"_s)) {
+        if (line[u"http_problem"_s] == u"no complete request in time"_s)
+            timedOut << line;
+    }
+    ASSERT_EQ(timedOut.size(), 1);
+    EXPECT_EQ(timedOut[0][u"count"_s].toInt(), 1);
+}
+
 } // namespace

@@ -62,7 +62,7 @@ QByteArray MakeSigningKeys(const QString& strDir) {
     return file.open(QIODevice::ReadOnly) ? file.readAll().split('\n').value(1) : QByteArray();
 }
 
-QByteArray RawExchange(quint16 nPort, const QByteArray& bytes, bool bCloseSending) {
+UniqueFd ConnectedSocket(quint16 nPort) {
     UniqueFd socket(::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0));
     sockaddr_in address{};
     address.sin_family = AF_INET;
@@ -72,14 +72,25 @@ QByteArray RawExchange(quint16 nPort, const QByteArray& bytes, bool bCloseSendin
     const timeval timeout{10, 0};
     setsockopt(socket.Get(), SOL_SOCKET, SO_RCVTIMEO, &timeout, sizeof timeout);
     if (connect(socket.Get(), reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0)
-        return "connect failed";
-    if (!bytes.isEmpty())
-        send(socket.Get(), bytes.constData(), bytes.size(), MSG_NOSIGNAL);
-    if (bCloseSending)
-        shutdown(socket.Get(), SHUT_WR);
+        socket.Reset();
+    return socket;
+}
+
+QByteArray RawReceive(const UniqueFd& socket) {
     QByteArray reply;
     char buffer[4096];
     for (ssize_t n; (n = recv(socket.Get(), buffer, sizeof buffer, 0)) > 0;)
         reply.append(buffer, n);
     return reply;
+}
+
+QByteArray RawExchange(quint16 nPort, const QByteArray& bytes, bool bCloseSending) {
+    const UniqueFd socket = ConnectedSocket(nPort);
+    if (!socket.IsValid())
+        return "connect failed";
+    if (!bytes.isEmpty())
+        send(socket.Get(), bytes.constData(), bytes.size(), MSG_NOSIGNAL);
+    if (bCloseSending)
+        shutdown(socket.Get(), SHUT_WR);
+    return RawReceive(socket);
 }

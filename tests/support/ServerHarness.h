@@ -1,6 +1,7 @@
 #pragma once
 
 #include "common/net/ReportConnection.h"
+#include "common/platform/UniqueFd.h"
 #include "server/app/JovraServer.h"
 #include "tests/support/CatalogFolder.h"
 
@@ -19,6 +20,7 @@ public:
 
     // Takes effect with the next Start.
     void SetSignKey(const QString& strPath) { m_options.strSignKeyPath = strPath; }
+    ServerOptions& Options() { return m_options; }
     bool Start();
     CatalogFolder& Catalog() { return m_catalog; }
     JovraServer& Server() { return *m_pServer; }
@@ -47,3 +49,8 @@ QByteArray MakeSigningKeys(const QString& strDir);
 // A raw TCP client: sends bytes, closes its sending side when asked, and returns everything the
 // server sent until it closed the connection.
 QByteArray RawExchange(quint16 nPort, const QByteArray& bytes, bool bCloseSending);
+// A socket connected to 127.0.0.1:nPort (invalid when that failed), which waits up to 10 s for
+// each receive.
+UniqueFd ConnectedSocket(quint16 nPort);
+// Everything the server sends until it closes the connection.
+QByteArray RawReceive(const UniqueFd& socket);

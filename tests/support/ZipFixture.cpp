@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
+#include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -112,6 +113,16 @@ QStringList TreeBelow(const QString& strFolder) {
         paths.append(root.relativeFilePath(it.next()));
     paths.sort();
     return paths;
+}
+
+QMap<QString, QByteArray> FolderContents(const QString& strFolder) {
+    QMap<QString, QByteArray> contents;
+    for (const QString& strPath : TreeBelow(strFolder)) {
+        const QString strFull = strFolder + u'/' + strPath;
+        contents.insert(strPath, QFileInfo(strFull).isDir() ? QByteArrayLiteral("<folder>")
+                                                            : ReadFileBytes(strFull));
+    }
+    return contents;
 }
 
 ScopedUmask::ScopedUmask(unsigned nMask) : m_nPrevious(::umask(mode_t(nMask))) {}

@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QList>
+#include <QMap>
 #include <QString>
 #include <QStringList>
 
@@ -44,6 +45,8 @@ void PutLe32(QByteArray& bytes, qsizetype nAt, quint32 nValue);
 
 // Every path below the folder, relative and sorted, links listed but not followed.
 QStringList TreeBelow(const QString& strFolder);
+// Every path below the folder with the bytes of its files, to see that nothing changed.
+QMap<QString, QByteArray> FolderContents(const QString& strFolder);
 
 // Process-wide settings a test fixes for its duration.
 class ScopedUmask {

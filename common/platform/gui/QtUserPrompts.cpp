@@ -61,6 +61,8 @@ PromptAnswer QtUserPrompts::ShowMessageBox(QObject* pParent, const QString& strT
     RunOnUiThread([&] {
         QMessageBox box(IconOf(kind.icon), strCaption, strText, ButtonsOf(kind.buttons),
                         WindowOf(pOwner));
+        // Texts may hold what the server sent.
+        box.setTextFormat(Qt::PlainText);
         nButton = box.exec();
     });
     return AnswerOf(nButton, kind.buttons);

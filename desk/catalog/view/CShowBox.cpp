@@ -11,6 +11,7 @@
 #include <QContextMenuEvent>
 #include <QMenu>
 #include <QPainter>
+#include <QTextDocument>
 
 namespace {
 
@@ -28,8 +29,12 @@ constexpr int TOOLTIP_MAX_WIDTH = 150;
 
 // Tooltips have no maximum width of their own: a longer text is wrapped at that width.
 QString ToolTipText(const QString& strInfo, const QFontMetrics& metrics) {
-    if (strInfo.isEmpty() || metrics.horizontalAdvance(strInfo) <= TOOLTIP_MAX_WIDTH)
+    if (strInfo.isEmpty())
         return strInfo;
+    // A tooltip takes any text that looks like markup as rich text; the INFO comes from the
+    // server.
+    if (metrics.horizontalAdvance(strInfo) <= TOOLTIP_MAX_WIDTH)
+        return Qt::convertFromPlainText(strInfo, Qt::WhiteSpaceNoWrap);
     return QStringLiteral("<table width=\"%1\"><tr><td>%2</td></tr></table>")
         .arg(TOOLTIP_MAX_WIDTH)
         .arg(strInfo.toHtmlEscaped());

@@ -41,6 +41,16 @@ TEST(ReplyNumbersTest, ReadsNumbersAsTheDesktopDoes) {
     }
 }
 
+TEST(ReplyNumbersTest, PlainIdsAreDecimalNumbersInRange) {
+    EXPECT_EQ(ReadPlainId(u"1021"), 1021);
+    EXPECT_EQ(ReadPlainId(u"2147483647"), 2147483647);
+    for (const QStringView text : {u"", u"0", u"007", u"-3", u"+3", u" 3", u"3 ", u"2147483648",
+                                   u"99999999999", u"defaultC", u"1e3", u"٣"}) {
+        SCOPED_TRACE(text.toString().toStdString());
+        EXPECT_FALSE(ReadPlainId(text));
+    }
+}
+
 TEST(VersionReplyLayoutTest, WhatIsWrittenReadsBack) {
     const VersionReplyValues cases[] = {
         {},

@@ -1,5 +1,7 @@
 #include "common/platform/SingleInstance.h"
 
+#include "common/platform/RuntimeFolder.h"
+
 #include "tests/common/platform/PlatformTestSupport.h"
 #include "tests/support/ScopedEnvironment.h"
 
@@ -12,6 +14,8 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <vector>
 
 using namespace Qt::StringLiterals;
@@ -55,6 +59,57 @@ TEST_F(SingleInstanceTest, NameComesFromTheEnvironmentWhenSet) {
     EXPECT_EQ(SingleInstance().ServerPath(), m_tempDir.filePath(QStringLiteral("Jovra_test")));
     const CScopedEnvironment unset("JOVRA_INSTANCE", QString());
     EXPECT_EQ(SingleInstance::InstanceName(), u"Jovra_desk");
+}
+
+bool IsPrivate(const QString& strFolder) {
+    struct stat info {};
+    return lstat(QFile::encodeName(strFolder).constData(), &info) == 0 && S_ISDIR(info.st_mode) &&
+           info.st_uid == geteuid() && (info.st_mode & 0777) == 0700;
+}
+
+// Without a usable XDG_RUNTIME_DIR the socket and its lock never go to a fixed name in a shared
+// folder: into jovra-runtime of the user's cache folder, and when someone has taken that, into a
+// folder of a name nobody could take first.
+TEST_F(SingleInstanceTest, WithoutAUsableRuntimeFolderTheInstanceLivesInAPrivateOne) {
+    QTemporaryDir home;
+    const CScopedEnvironment homeVariable("HOME", home.path());
+    const CScopedEnvironment cache("XDG_CACHE_HOME", QString());
+    const QString strOpen = home.filePath(u"open"_s);
+    ASSERT_TRUE(QDir().mkpath(strOpen));
+    ASSERT_TRUE(QFile::setPermissions(strOpen, QFileDevice::Permissions(0x7777)));
+    ASSERT_TRUE(QFile::link(m_tempDir.path(), home.filePath(u"link"_s)));
+    const QString strPrivate = home.filePath(u".cache/jovra-runtime"_s);
+    for (const QString& strRuntime :
+         {QString(), strOpen, home.filePath(u"link"_s), u"relative"_s, home.filePath(u"none"_s)}) {
+        SCOPED_TRACE(strRuntime.toStdString());
+        const CScopedEnvironment runtime("XDG_RUNTIME_DIR", strRuntime);
+        EXPECT_EQ(UserRuntimeFolder(), strPrivate);
+        EXPECT_TRUE(IsPrivate(strPrivate));
+        SingleInstance instance;
+        EXPECT_EQ(instance.ServerPath(), strPrivate + u"/Jovra_test"_s);
+        EXPECT_TRUE(instance.Claim());
+    }
+
+    // Taken by someone else, or left open to everyone, or no folder at all.
+    const CScopedEnvironment runtime("XDG_RUNTIME_DIR", QString());
+    ASSERT_TRUE(QDir(strPrivate).removeRecursively());
+    ASSERT_TRUE(QDir().mkpath(strPrivate));
+    ASSERT_TRUE(QFile::setPermissions(strPrivate, QFileDevice::Permissions(0x7777)));
+    if (geteuid() == 0)
+        ASSERT_EQ(chown(QFile::encodeName(strPrivate).constData(), 65534, 65534), 0);
+    const QString strUnique = UserRuntimeFolder();
+    EXPECT_NE(strUnique, strPrivate);
+    EXPECT_TRUE(IsPrivate(strUnique)) << strUnique.toStdString();
+    EXPECT_NE(QDir::cleanPath(QFileInfo(strUnique).path()), strPrivate);
+    ASSERT_TRUE(QDir(strPrivate).removeRecursively());
+    ASSERT_TRUE(QFile(strPrivate).open(QIODevice::WriteOnly));
+    EXPECT_EQ(UserRuntimeFolder(), strUnique);
+    {
+        SingleInstance instance;
+        EXPECT_TRUE(instance.Claim());
+        EXPECT_TRUE(QFileInfo::exists(strUnique + u"/Jovra_test.lock"_s));
+    }
+    QDir(strUnique).removeRecursively();
 }
 
 TEST_F(SingleInstanceTest, SecondStartAsksTheFirstToShowItselfAndEnds) {

@@ -84,16 +84,6 @@ TEST(PackageStatementTest, AnythingElseIsRefused) {
     }
 }
 
-TEST(PackageStatementTest, IdsArePlainDecimalNumbersInRange) {
-    EXPECT_EQ(ParsePackageId(u"1021"), 1021);
-    EXPECT_EQ(ParsePackageId(u"2147483647"), 2147483647);
-    for (const QStringView text : {u"", u"0", u"007", u"-3", u"+3", u" 3", u"3 ", u"2147483648",
-                                   u"99999999999", u"defaultC", u"1e3", u"٣"}) {
-        SCOPED_TRACE(text.toString().toStdString());
-        EXPECT_FALSE(ParsePackageId(text));
-    }
-}
-
 TEST(PackageStatementTest, SertimesCompareAsNumbers) {
     struct Case {
         QStringView candidate;

@@ -66,17 +66,6 @@ void ServeStalled(LocalHttpServer& server, const std::string& strPath, size_t nT
         });
 }
 
-// Every path below the folder with the bytes of its files, to see that nothing changed.
-QMap<QString, QByteArray> FolderContents(const QString& strFolder) {
-    QMap<QString, QByteArray> contents;
-    for (const QString& strPath : TreeBelow(strFolder)) {
-        const QString strFull = strFolder + u'/' + strPath;
-        contents.insert(strPath,
-                        QFileInfo(strFull).isDir() ? "<folder>"_ba : ReadFileBytes(strFull));
-    }
-    return contents;
-}
-
 class DownToolDlgTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -249,6 +238,27 @@ TEST_F(DownToolDlgTest, WindowLayoutBeforeTheFirstRefresh) {
     EXPECT_TRUE(WaitFinished(pTask));
 }
 
+// A title from the server that is markup naming a local image: shown as the text it is.
+TEST_F(DownToolDlgTest, TheTitleIsPlainTextAndLoadsNoLocalFile) {
+    QImage red(120, 20, QImage::Format_RGB32);
+    red.fill(Qt::red);
+    const QString strImage = m_dir.filePath(u"red.png"_s);
+    ASSERT_TRUE(red.save(strImage));
+    ASSERT_TRUE(m_server.Start());
+    CGameTool tool = Tool(3, u"/none.zip"_s);
+    tool.m_strTitle = u"<img src=\"%1\">"_s.arg(strImage);
+    QPointer<CDownToolDlg> pDialog = Open(tool);
+    const auto pTask = pDialog->Task();
+    EXPECT_EQ(Text(pDialog, "title"), u"正在下载：   "_s + tool.m_strTitle);
+    const QImage shown = pDialog->findChild<QLabel*>(u"title"_s)->grab().toImage();
+    for (int y = 0; y < shown.height(); ++y)
+        for (int x = 0; x < shown.width(); ++x)
+            ASSERT_NE(shown.pixelColor(x, y), QColor(Qt::red)) << x << "," << y;
+    EXPECT_TRUE(WaitFinished(pTask));
+    pDialog->close();
+    EXPECT_TRUE(WaitGone(pDialog));
+}
+
 TEST_F(DownToolDlgTest, ToolIsDownloadedUnpackedReportedAndStarted) {
     Serve("/tools/7.zip", ToolPackage());
     // Without a package key no signature is asked for.
@@ -415,6 +425,55 @@ TEST_F(DownToolDlgTest, PackagesWithoutAValidSignatureChangeNothing) {
     }
 }
 
+// jovra-server signs over a catalog in which tools 2051 and 2052 share a.zip, tool 2053 has b.zip
+// and the client client.zip. A record that names another's package, as an attacker on the
+// network may send it, installs nothing; a package signed for two tools installs under both.
+TEST_F(DownToolDlgTest, APackageInstallsOnlyUnderTheToolsItsSignatureNames) {
+    QTemporaryDir keys;
+    const QByteArray keyLine = MakeSigningKeys(keys.path());
+    ASSERT_FALSE(keyLine.isEmpty());
+    ServerHarness server;
+    server.SetSignKey(keys.filePath(u"jovra.key"_s));
+    CatalogFolder& catalog = server.Catalog();
+    catalog.Write(u"files/packages/a.zip"_s, ToolPackage());
+    catalog.Write(u"files/packages/b.zip"_s, ToolPackage("#!/bin/sh\necho b > started.txt\n"));
+    catalog.Write(u"files/packages/client.zip"_s, ToolPackage("#!/bin/sh\necho c > started.txt\n"));
+    for (const int nId : {2051, 2052})
+        catalog.AddTool(nId, 191, 0, nId, QString(), {{u"url"_s, u"packages/a.zip"_s}});
+    catalog.AddTool(2053, 191, 0, 2053, QString(), {{u"url"_s, u"packages/b.zip"_s}});
+    catalog.SetClient({{u"version"_s, u"2.0.0"_s},
+                       {u"sertime"_s, 1800000000},
+                       {u"package"_s, u"packages/client.zip"_s}});
+    ASSERT_TRUE(server.Start());
+    m_strPackageKey = QString::fromLatin1(keyLine);
+    const auto toolAt = [&](int nId, const QString& strPackage) {
+        CGameTool tool = Tool(nId, {});
+        tool.m_strUrl = server.Server().PublicBase() + u"/files/packages/"_s + strPackage;
+        return tool;
+    };
+
+    const QString strInvalid = QStringLiteral("软件包签名无效，已取消安装");
+    for (const auto& [nId, strPackage] :
+         {std::pair{2053, u"a.zip"_s}, std::pair{2051, u"b.zip"_s},
+          std::pair{2051, u"client.zip"_s}, std::pair{4040, u"a.zip"_s}}) {
+        SCOPED_TRACE(strPackage.toStdString() + " as " + std::to_string(nId));
+        InstallOlderVersion(nId);
+        ExpectRefused(toolAt(nId, strPackage), strInvalid, FolderContents(ToolFolder(nId)));
+    }
+
+    for (const int nId : {2051, 2052}) {
+        SCOPED_TRACE(nId);
+        QPointer<CDownToolDlg> pDialog = Open(toolAt(nId, u"a.zip"_s));
+        const auto pTask = pDialog->Task();
+        ASSERT_TRUE(WaitGone(pDialog));
+        ASSERT_TRUE(WaitFinished(pTask));
+        const QString strMarker = ToolFolder(nId) + u"/started.txt"_s;
+        ASSERT_TRUE(QTest::qWaitFor([&] { return QFileInfo(strMarker).size() > 0; }, 30000));
+    }
+    EXPECT_EQ(m_owner.m_installed.size(), 2);
+    EXPECT_TRUE(m_prompts.MessagePrompts().isEmpty());
+}
+
 // A package without end, sent without a length: the transfer stops once it passes the size its
 // signature states, and nothing of it stays.
 TEST_F(DownToolDlgTest, AnEndlessPackageIsStoppedAtItsSignedSize) {
@@ -553,6 +612,10 @@ TEST_F(DownToolDlgTest, FailuresLeaveTheWindowOpenSayingWhatFailed) {
         EXPECT_TRUE(pDialog->isVisible());
         EXPECT_TRUE(QTest::qWaitFor([&] { return Text(pDialog, "speed") == c.strStatus; }, 5000))
             << Text(pDialog, "speed").toStdString();
+        // Its own figures in the format of the progress, not the window's sample text.
+        // Its own figures in the format of the progress, not the window's sample text: none of
+        // these packages reached a whole KB.
+        EXPECT_EQ(Text(pDialog, "size"), QStringLiteral("文件大小：     0 KB，已下载      0 KB"));
         EXPECT_TRUE(m_owner.m_installed.isEmpty());
         EXPECT_TRUE(m_prompts.MessagePrompts().isEmpty());
         const QString strFolder = QStringLiteral("LocalGameTool/%1").arg(c.tool.m_nId);

@@ -88,9 +88,16 @@ protected:
 
 TEST_F(ProgramLaunchTest, WhatCannotBeStartedIsToldWithTheCallersText) {
     ASSERT_TRUE(WriteFile(m_strAppDir + u"tool/run.sh"_s, "#!/bin/sh\n")); // not executable
-    const QString cases[] = {m_strAppDir + u"tool/missing.sh"_s, m_strAppDir + u"tool"_s,
-                             m_strAppDir + u"tool/run.sh"_s, QString(),
-                             m_strAppDir + u"tool/missing.exe"_s};
+    QStringList cases = {m_strAppDir + u"tool/missing.sh"_s, m_strAppDir + u"tool"_s,
+                         m_strAppDir + u"tool/run.sh"_s, QString(),
+                         m_strAppDir + u"tool/missing.exe"_s};
+    // Batch files whose names cmd would read as more than one command.
+    for (const QString& strName :
+         {u"x&second.bat"_s, u"a|b.BAT"_s, u"a>b.bat"_s, u"a^b.cmd"_s, u"100%.bat"_s, u"hi!.bat"_s,
+          u"q\"q.bat"_s, u"(x).cmd"_s, u"a,b;c=d.bat"_s, u"x(y)/run.bat"_s}) {
+        ASSERT_TRUE(WriteFile(m_strAppDir + u"tool/"_s + strName, "@echo off\r\n"));
+        cases << m_strAppDir + u"tool/"_s + strName;
+    }
     for (const QString& strPath : cases) {
         ScriptedUserPrompts prompts;
         EXPECT_FALSE(LaunchProgram({m_strAppDir, {}}, strPath, &prompts, nullptr, TEXT_FAILURE))

@@ -9,6 +9,7 @@
 #include <QPainter>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTextDocument>
 #include <QToolTip>
 #include <gtest/gtest.h>
 
@@ -166,15 +167,19 @@ TEST_F(ShowBoxTest, IntroPageIsOnTheDownloadHostWithTheEntryId) {
     EXPECT_EQ(strUrl, QStringLiteral("http://127.0.0.1:8130/jv_intro.php?aid=77"));
 }
 
-TEST_F(ShowBoxTest, ToolTipShowsTheInfoAndWrapsLongTextAt150Pixels) {
+// The INFO comes from the server: whatever markup it holds is shown as the text it is, and an
+// image it names is never loaded.
+TEST_F(ShowBoxTest, ToolTipShowsTheInfoAsPlainTextAndWrapsLongTextAt150Pixels) {
     const QString strLong = QString(40, QChar(u'游'));
     const struct {
         QString strInfo;
-        QString strShown;
+        bool bWrapped;
     } cases[] = {
-        {QString(), QString()},
-        {QStringLiteral("赛车 <b>"), QStringLiteral("赛车 <b>")},
-        {strLong, QStringLiteral("<table width=\"150\"><tr><td>%1</td></tr></table>").arg(strLong)},
+        {QString(), false},
+        {QStringLiteral("赛车 <b>"), false},
+        {QStringLiteral("<img src=/a.png>"), false},
+        {strLong, true},
+        {strLong + QStringLiteral("<img src=\"/tmp/x.png\">"), true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.strInfo.toStdString());
@@ -182,9 +187,20 @@ TEST_F(ShowBoxTest, ToolTipShowsTheInfoAndWrapsLongTextAt150Pixels) {
         const QPoint ptInside(30, 30);
         QHelpEvent help(QEvent::ToolTip, ptInside, pTile->mapToGlobal(ptInside));
         QCoreApplication::sendEvent(pTile, &help);
-        EXPECT_EQ(QToolTip::isVisible() ? QToolTip::text() : QString(), c.strShown);
+        const QString strShown = QToolTip::isVisible() ? QToolTip::text() : QString();
         QToolTip::hideText();
         delete pTile;
+        if (c.strInfo.isEmpty()) {
+            EXPECT_TRUE(strShown.isEmpty());
+            continue;
+        }
+        // As the tooltip reads it.
+        ASSERT_TRUE(Qt::mightBeRichText(strShown));
+        QTextDocument document;
+        document.setHtml(strShown);
+        EXPECT_EQ(document.toPlainText().trimmed(), c.strInfo);
+        EXPECT_FALSE(document.toHtml().contains(QStringLiteral("<img")));
+        EXPECT_EQ(strShown.startsWith(QStringLiteral("<table width=\"150\">")), c.bWrapped);
     }
 }
 
