@@ -25,7 +25,8 @@ quint16 FreePort() {
     return server.listen(QHostAddress::LocalHost, 0) ? server.serverPort() : 0;
 }
 
-// jovra-server as a program of its own, on ports it picks, logging to a file.
+// jovra-server as a program of its own, on ports it picks, logging to a file, with a store of its
+// own: the default beside a catalog folder in /tmp is shared by every run on the machine.
 class ServerProgram {
 public:
     ServerProgram(const QString& strCatalog, const QString& strPublicBase)
@@ -34,7 +35,8 @@ public:
         m_process.start(QStringLiteral(JOVRA_SERVER_PROGRAM),
                         {u"--catalog"_s, strCatalog, u"--report-port"_s, u"0"_s, u"--http-port"_s,
                          u"0"_s, u"--public-base"_s, strPublicBase, u"--log"_s, m_strLog,
-                         u"--threads"_s, u"2"_s});
+                         u"--threads"_s, u"2"_s, u"--store"_s,
+                         u"sqlite:"_s + m_logDir.filePath(u"reports.db"_s)});
     }
     ~ServerProgram() {
         m_process.terminate();
