@@ -1,6 +1,7 @@
 #include "server/app/JovraServer.h"
 #include "server/app/ServerOptions.h"
 #include "server/app/StatsCommand.h"
+#include "server/app/UserCommandLine.h"
 #include "server/packages/ServerKeys.h"
 #include "server/publish/PublishCommand.h"
 
@@ -13,6 +14,8 @@ int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
     if (app.arguments().value(1) == QStringLiteral("stats"))
         return RunStatsCommand(app.arguments().mid(1));
+    if (app.arguments().value(1) == QStringLiteral("user"))
+        return RunUserCommandLine(app.arguments());
     if (app.arguments().value(1) == QStringLiteral("publish")) {
         QTextStream out(stdout);
         QTextStream err(stderr);

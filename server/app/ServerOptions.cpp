@@ -93,11 +93,21 @@ CommandLine ParseServerOptions(const QStringList& rawArguments) {
     const QCommandLineOption retention({u"retention-days"_s, u"retention_days"_s},
                                        u"Days the store keeps each report before pruning it."_s,
                                        u"N"_s, QString::number(options.nRetentionDays));
+    const QCommandLineOption console(
+        u"console"_s,
+        u"Where the operator console listens, ADDR:PORT (never the HTTP side's port), or off."_s,
+        u"ADDR:PORT"_s, u"%1:%2"_s.arg(options.console.strAddress).arg(options.console.nPort));
+    const QCommandLineOption consoleCert({u"console-cert"_s, u"console_cert"_s},
+                                         u"The console's TLS certificate chain (PEM)."_s,
+                                         u"FILE"_s);
+    const QCommandLineOption consoleKey({u"console-key"_s, u"console_key"_s},
+                                        u"The console's TLS private key (PEM)."_s, u"FILE"_s);
     const QCommandLineOption config(
         u"config"_s, u"Read options from section [server] of this INI file first."_s, u"FILE"_s);
     const QList<QCommandLineOption> all{
-        help,    catalog, bind,   reportPort,     httpPort, publicBase, log,       codePage,
-        timeout, signKey, keygen, maxConnections, threads,  store,      retention, config};
+        help,      catalog, bind,        reportPort, httpPort,       publicBase, log,
+        codePage,  timeout, signKey,     keygen,     maxConnections, threads,    store,
+        retention, console, consoleCert, consoleKey, config};
     parser.addOptions(all);
     const QStringList arguments = WithConfigFile(rawArguments, all, config, strMessage);
     if (!strMessage.isEmpty())
@@ -127,6 +137,13 @@ CommandLine ParseServerOptions(const QStringList& rawArguments) {
     options.strStoreUrl = parser.value(store);
     bool bRetentionOk = false;
     options.nRetentionDays = parser.value(retention).toInt(&bRetentionOk);
+    const std::optional<ConsoleSettings> consoleSettings =
+        ParseConsoleAddress(parser.value(console));
+    if (consoleSettings) {
+        options.console = *consoleSettings;
+        options.console.strCertPath = parser.value(consoleCert);
+        options.console.strKeyPath = parser.value(consoleKey);
+    }
     if (options.strCatalogDir.isEmpty())
         strMessage = u"--catalog DIR is required"_s;
     else if (!nReportPort || !nHttpPort)
@@ -142,6 +159,13 @@ CommandLine ParseServerOptions(const QStringList& rawArguments) {
     else if (!options.strPublicBase.isEmpty() &&
              !QUrl(options.strPublicBase).scheme().startsWith(u"http"_s))
         strMessage = u"--public-base must be an http or https address"_s;
+    else if (!consoleSettings)
+        strMessage = u"--console must be ADDR:PORT with an IPv4 address, or off"_s;
+    else if (options.console.strCertPath.isEmpty() != options.console.strKeyPath.isEmpty())
+        strMessage = u"--console-cert and --console-key go together"_s;
+    else if (options.console.bEnabled && options.console.nPort != 0 &&
+             (options.console.nPort == *nHttpPort || options.console.nPort == *nReportPort))
+        strMessage = u"the console needs a port of its own, not the HTTP or report side's"_s;
     if (!strMessage.isEmpty())
         return {std::nullopt, strMessage};
     options.nReportPort = *nReportPort;

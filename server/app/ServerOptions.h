@@ -1,5 +1,7 @@
 #pragma once
 
+#include "server/console/ConsoleSettings.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -19,6 +21,7 @@ struct ServerOptions {
     int nThreads = 0;            // event loops of each side; 0: one a core
     QString strStoreUrl;         // empty: the SQLite file beside the catalog; "off": none
     int nRetentionDays = 400;
+    ConsoleSettings console; // the operator console's own listener
 };
 
 struct CommandLine {

@@ -86,6 +86,18 @@ bool IsProgramPackage(const CatalogTool& tool) {
     return (tool.nType == 187 || tool.nType >= 191) && IsCatalogFileAddress(tool.strUrl);
 }
 
+QStringList CatalogPackages(const CatalogSnapshot& snapshot) {
+    QStringList packages;
+    for (const CatalogTool& tool : snapshot.tools) {
+        if (IsProgramPackage(tool))
+            packages << tool.strUrl;
+    }
+    if (snapshot.client && IsCatalogFileAddress(snapshot.client->strPackage))
+        packages << snapshot.client->strPackage;
+    packages.removeDuplicates();
+    return packages;
+}
+
 QStringList CheckToolPackages(const CatalogSnapshot& snapshot, const QString& strCatalogDir,
                               const QString& strCodePage) {
     QStringList urls;
