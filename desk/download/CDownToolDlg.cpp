@@ -172,6 +172,8 @@ void CDownToolDlg::OnFinished(const CTaskResult& result) {
     if (result.eOutcome == CTaskResult::Outcome::Failed) {
         m_bFiguresFinal = true;
         m_pSpeed->setText(result.strFailure);
+        // The window's first text is a sample: a download that failed early has figures too.
+        m_pSize->setText(SizeText(m_figures));
     }
 }
 

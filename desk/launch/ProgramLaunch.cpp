@@ -35,22 +35,28 @@ QString WineLogFile(const QString& strAppDir) {
 }
 
 bool LaunchProgram(const CLaunchSettings& launch, const QString& strPath, UserPrompts* pPrompts,
-                   QObject* pParent, const QString& strFailure) {
+                   QObject* pParent, const QString& strFailure,
+                   const std::function<void(bool bStarted)>& fnDone) {
+    const auto Done = [&fnDone](bool bStarted) {
+        if (fnDone)
+            fnDone(bStarted);
+        return bStarted;
+    };
     if (!IsWindowsProgram(strPath)) {
         if (StartProgram(strPath))
-            return true;
+            return Done(true);
         Tell(pPrompts, pParent, strFailure);
-        return false;
+        return Done(false);
     }
     if (!QFileInfo(strPath).isFile() || !IsSafeBatchPath(strPath)) {
         Tell(pPrompts, pParent, strFailure);
-        return false;
+        return Done(false);
     }
     WineRun run;
     run.strWine = FindWine(launch.m_strWine);
     if (run.strWine.isEmpty()) {
         Tell(pPrompts, pParent, TEXT_NO_WINE);
-        return false;
+        return Done(false);
     }
     run.strPrefix = EnclosingWinePrefix(strPath);
     const bool bInstallationPrefix = run.strPrefix.isEmpty();
@@ -59,13 +65,16 @@ bool LaunchProgram(const CLaunchSettings& launch, const QString& strPath, UserPr
     run.strLogFile = WineLogFile(launch.m_strAppDir);
 
     const auto Start = [=, pParent = QPointer<QObject>(pParent)](bool bPrefixReady) {
+        bool bStarted = false;
         if (!bPrefixReady)
             Tell(pPrompts, pParent, TEXT_PREFIX_FAILED);
         else if (!StartWindowsProgram(run, strPath))
             Tell(pPrompts, pParent, strFailure);
         else
-            return true;
-        return false;
+            bStarted = true;
+        if (fnDone)
+            fnDone(bStarted);
+        return bStarted;
     };
     // A game inside a prefix of the player's keeps the player's fonts.
     const QString strFamily = bInstallationPrefix ? InstalledChineseFontFamily() : QString();

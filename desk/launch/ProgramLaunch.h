@@ -2,6 +2,8 @@
 
 #include <QString>
 
+#include <functional>
+
 class QObject;
 class UserPrompts;
 
@@ -20,6 +22,8 @@ QString WineLogFile(const QString& strAppDir);
 // Chinese font names to an installed CJK face; while Wine prepares that prefix a splash shows, and
 // the program starts once it is ready. Without Wine the user reads what is missing. When the
 // program cannot start and strFailure is not empty, the user reads strFailure. UI thread. True when
-// the program started or will once its prefix is ready.
+// the program started or will once its prefix is ready; fnDone, when given, hears once whether it
+// started, after the preparation when there is one.
 bool LaunchProgram(const CLaunchSettings& launch, const QString& strPath, UserPrompts* pPrompts,
-                   QObject* pParent, const QString& strFailure);
+                   QObject* pParent, const QString& strFailure,
+                   const std::function<void(bool bStarted)>& fnDone = {});

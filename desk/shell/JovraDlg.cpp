@@ -123,10 +123,10 @@ void CJovraDlg::InitDialog() {
     if (m_bClientOnTrial)
         QTimer::singleShot(
             0, this, [this] { ConfirmClientTrial(m_strAppDir, IsUpdaterRunning(m_strAppDir)); });
-    ShowUpgradeReport(this, m_strAppDir);
-
+    // Before the upgrade report, which waits for the user: the server link runs meanwhile.
     m_serverLink.Start();
     m_timerRetryReport.start(int(m_retryReportInterval.count()), this);
+    ShowUpgradeReport(this, m_strAppDir);
     // Last, since the font waits for the font configuration, which is read meanwhile.
     m_pCaption->setFont(SkinFont());
 }

@@ -176,16 +176,22 @@ private:
     void ShowOwnWindow(QWidget* pWindow);
     // What the tiles ask for, with the kind of the view that holds them.
     void RunEntry(CGameTool entry, int nViewKind);
+    // A run that started something: the window minimises when bMinimise and "automin" say so, and
+    // the entry joins the My list.
+    void FinishRun(const CGameTool& entry, bool bMinimise);
     void DeleteEntry(int nViewKind, int nId);
     // Asks for the program of the entry's game and stores it; false when none was chosen.
     bool AskProgramPathOf(int nViewKind, const CGameTool& entry);
     // Each returns whether something opened or started, which is when the window may minimise.
     bool OpenEntryPopup(const CGameTool& entry);
     bool RunTool(const CGameTool& tool);
-    // False when the game did not start and the run ends there.
-    bool LaunchGame(const CGameTool& entry, int nViewKind);
-    // strFailure, when not empty, tells the user that the program could not start.
-    bool StartEntryProgram(const QString& strPath, const QString& strFailure);
+    // fnStarted runs once the game started, also later when Wine first prepares its prefix; a
+    // game that did not start ends the run there.
+    void LaunchGame(const CGameTool& entry, int nViewKind, const std::function<void()>& fnStarted);
+    // strFailure, when not empty, tells the user that the program could not start; fnDone hears
+    // whether it started.
+    bool StartEntryProgram(const QString& strPath, const QString& strFailure,
+                           const std::function<void(bool)>& fnDone = {});
 
     UserPrompts* m_pPrompts;
     const CDeskSettings m_settings;

@@ -46,7 +46,6 @@ void CJovraDlg::ConnectView(CShowView* pView) {
 void CJovraDlg::RunEntry(CGameTool entry, int nViewKind) {
     // entry is a copy: the handlers below may give the tile a new record or retire it.
     m_reportThreads.ToolRunReportThread({entry.m_nId, entry.m_nGameId, entry.m_nType});
-    const bool bAutomin = ReadUserFlag(m_strAppDir, USERCFG_KEY_AUTOMIN, AUTOMIN_READ_SIZE);
     bool bMinimise = false;
     switch (RunKindOf(entry)) {
     case EntryRunKind::SmallPopup:
@@ -58,15 +57,21 @@ void CJovraDlg::RunEntry(CGameTool entry, int nViewKind) {
         OpenWebEntry(entry.m_strUrl);
         break;
     case EntryRunKind::LaunchGame:
-        if (!LaunchGame(entry, nViewKind))
-            return;
-        bMinimise = true;
-        break;
+        // A Windows game may start only once Wine has prepared its prefix.
+        LaunchGame(entry, nViewKind, [this, pThis = QPointer<CJovraDlg>(this), entry] {
+            if (pThis)
+                FinishRun(entry, true);
+        });
+        return;
     case EntryRunKind::ToolProgram:
         bMinimise = RunTool(entry);
         break;
     }
-    if (bMinimise && bAutomin)
+    FinishRun(entry, bMinimise);
+}
+
+void CJovraDlg::FinishRun(const CGameTool& entry, bool bMinimise) {
+    if (bMinimise && ReadUserFlag(m_strAppDir, USERCFG_KEY_AUTOMIN, AUTOMIN_READ_SIZE))
         showMinimized();
     const CGameToolList* pOpenEntries =
         m_pNetView && m_pNetView->m_pOpenEntries ? m_pNetView->m_pOpenEntries.get() : nullptr;
@@ -86,18 +91,24 @@ bool CJovraDlg::OpenEntryPopup(const CGameTool& entry) {
     return true;
 }
 
-bool CJovraDlg::LaunchGame(const CGameTool& entry, int nViewKind) {
+void CJovraDlg::LaunchGame(const CGameTool& entry, int nViewKind,
+                           const std::function<void()>& fnStarted) {
     QString strPath = m_entries.ProgramPath(entry);
     if (!strPath.isEmpty()) {
+        // A program path set before counts as started, whether or not the program runs.
         StartEntryProgram(strPath, QString());
-        return true;
+        fnStarted();
+        return;
     }
     if (!AskProgramPathOf(nViewKind, entry))
-        return false;
+        return;
     strPath = m_entries.ProgramPath(entry);
     if (strPath.isEmpty())
-        return false;
-    return StartEntryProgram(strPath, CANNOT_RUN_TEXT);
+        return;
+    StartEntryProgram(strPath, CANNOT_RUN_TEXT, [fnStarted](bool bStarted) {
+        if (bStarted)
+            fnStarted();
+    });
 }
 
 bool CJovraDlg::RunTool(const CGameTool& tool) {
@@ -116,9 +127,10 @@ bool CJovraDlg::RunTool(const CGameTool& tool) {
     return true;
 }
 
-bool CJovraDlg::StartEntryProgram(const QString& strPath, const QString& strFailure) {
+bool CJovraDlg::StartEntryProgram(const QString& strPath, const QString& strFailure,
+                                  const std::function<void(bool)>& fnDone) {
     return LaunchProgram({m_strAppDir, m_settings.m_strWineProgram}, strPath, m_pPrompts, this,
-                         strFailure);
+                         strFailure, fnDone);
 }
 
 void CJovraDlg::OnToolInstalled(const CGameTool& tool) {

@@ -40,12 +40,14 @@ bool JovraServer::Start(QString& strError) {
         return false;
     // Signed before the HTTP side starts, so that no client sees a package without its signature.
     std::optional<PackageSigning> signing;
+    std::optional<MinisignPublicKey> signKey;
     if (!m_options.strSignKeyPath.isEmpty()) {
         const std::optional<MinisignSecretKey> key =
             ReadSecretKeyFile(m_options.strSignKeyPath, strError);
         if (!key)
             return false;
         signing = SignCatalogPackages(*m_pCatalog->Current(), m_options.strCatalogDir, *key);
+        signKey = PublicKeyOf(*key);
     }
     WebSettings web;
     web.strCatalogDir = m_options.strCatalogDir;
@@ -93,12 +95,20 @@ bool JovraServer::Start(QString& strError) {
         Stop();
         return false;
     }
-    m_log.Write({{u"listening"_s, m_options.strBindAddress},
-                 {u"report_port"_s, ReportPort()},
-                 {u"http_port"_s, HttpPort()},
-                 {u"base"_s, m_strBase},
-                 {u"catalog"_s, m_options.strCatalogDir},
-                 {u"open_files"_s, nOpenFiles}});
+    const QString strConsoleProblem = StartConsole(signKey);
+    QJsonObject listening{{u"listening"_s, m_options.strBindAddress},
+                          {u"report_port"_s, ReportPort()},
+                          {u"http_port"_s, HttpPort()},
+                          {u"base"_s, m_strBase},
+                          {u"catalog"_s, m_options.strCatalogDir},
+                          {u"open_files"_s, nOpenFiles}};
+    if (m_pConsole) {
+        listening.insert(u"console"_s, m_options.console.strAddress);
+        listening.insert(u"console_port"_s, ConsolePort());
+    }
+    m_log.Write(listening);
+    if (!strConsoleProblem.isEmpty())
+        m_log.Write({{u"console_problem"_s, strConsoleProblem}});
     if (signing) {
         for (const QString& strSigned : signing->signedFiles)
             m_log.Write({{u"signed"_s, strSigned}});
@@ -110,6 +120,26 @@ bool JovraServer::Start(QString& strError) {
     for (const QString& strProblem : problems)
         m_log.Write({{u"package_problem"_s, strProblem}});
     return true;
+}
+
+QString JovraServer::StartConsole(const std::optional<MinisignPublicKey>& signKey) {
+    if (!m_options.console.bEnabled)
+        return QString();
+    // Its figures and its accounts are in the store.
+    if (!m_storeLocation)
+        return u"the console needs a store; it is off"_s;
+    OperatorConsoleParts parts;
+    parts.settings = m_options.console;
+    parts.store = *m_storeLocation;
+    parts.catalog = [this] { return m_pCatalog->Current(); };
+    parts.strCatalogDir = m_options.strCatalogDir;
+    parts.strCodePage = m_options.strCodePage;
+    parts.signKey = signKey;
+    m_pConsole = std::make_unique<OperatorConsole>(std::move(parts));
+    QString strError;
+    if (!m_pConsole->Start(strError))
+        m_pConsole.reset();
+    return strError;
 }
 
 bool JovraServer::OpenStore(QString& strError) {
@@ -129,11 +159,14 @@ bool JovraServer::OpenStore(QString& strError) {
     m_pStore = ReportStore::Open(std::move(settings), strError);
     if (!m_pStore)
         return false;
+    m_storeLocation = location;
     m_pSink = std::make_unique<LogSink>(m_log, m_pStore.get());
     return true;
 }
 
 void JovraServer::Stop() {
+    if (m_pConsole)
+        m_pConsole->Stop();
     if (m_pListener)
         m_pListener->Stop();
     if (m_pWeb)
@@ -150,4 +183,8 @@ quint16 JovraServer::ReportPort() const {
 
 quint16 JovraServer::HttpPort() const {
     return m_pWeb ? m_pWeb->Port() : 0;
+}
+
+quint16 JovraServer::ConsolePort() const {
+    return m_pConsole ? m_pConsole->Port() : 0;
 }

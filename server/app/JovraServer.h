@@ -2,6 +2,7 @@
 
 #include "server/app/ServerOptions.h"
 #include "server/catalog/LiveCatalog.h"
+#include "server/console/OperatorConsole.h"
 #include "server/listen/ReportListener.h"
 #include "server/log/LimitedLog.h"
 #include "server/log/ReportLog.h"
@@ -21,17 +22,22 @@ public:
     ~JovraServer();
 
     // The HTTP side starts first, so that replies can carry its address. Once both listen, logs
-    // where, then what is wrong with the tool packages.
+    // where, then what is wrong with the tool packages. The console starts last; when it cannot,
+    // the report and HTTP sides serve on and the log says why.
     bool Start(QString& strError);
     void Stop();
 
     quint16 ReportPort() const;
     quint16 HttpPort() const;
+    // 0 when the console is off or could not listen.
+    quint16 ConsolePort() const;
     // What addresses in replies start with, without a trailing "/".
     const QString& PublicBase() const { return m_strBase; }
 
 private:
     bool OpenStore(QString& strError);
+    // What kept the console from starting, empty when it runs or is off.
+    QString StartConsole(const std::optional<MinisignPublicKey>& signKey);
 
     const ServerOptions m_options;
     ReportLog& m_log;
@@ -43,4 +49,6 @@ private:
     std::unique_ptr<WebSite> m_pWeb;
     std::unique_ptr<ReportService> m_pService;
     std::unique_ptr<ReportListener> m_pListener;
+    std::optional<StoreLocation> m_storeLocation;
+    std::unique_ptr<OperatorConsole> m_pConsole;
 };

@@ -93,11 +93,29 @@ CommandLine ParseServerOptions(const QStringList& rawArguments) {
     const QCommandLineOption retention({u"retention-days"_s, u"retention_days"_s},
                                        u"Days the store keeps each report before pruning it."_s,
                                        u"N"_s, QString::number(options.nRetentionDays));
+    const QCommandLineOption console(
+        u"console"_s,
+        u"Where the operator console listens, ADDR:PORT (never the HTTP side's port), or off."_s,
+        u"ADDR:PORT"_s, u"%1:%2"_s.arg(options.console.strAddress).arg(options.console.nPort));
+    const QCommandLineOption consoleCert({u"console-cert"_s, u"console_cert"_s},
+                                         u"The console's TLS certificate chain (PEM)."_s,
+                                         u"FILE"_s);
+    const QCommandLineOption consoleKey({u"console-key"_s, u"console_key"_s},
+                                        u"The console's TLS private key (PEM)."_s, u"FILE"_s);
+    const QCommandLineOption minOffers(
+        {u"rollout-min-offers"_s, u"rollout_min_offers"_s},
+        u"Desktops offered a staged client before it may halt itself."_s, u"N"_s,
+        QString::number(options.nRolloutMinOffers));
+    const QCommandLineOption maxFail(
+        {u"rollout-max-fail-pct"_s, u"rollout_max_fail_pct"_s},
+        u"Percent of those that may come back on the old client before it halts itself."_s,
+        u"PERCENT"_s, QString::number(options.nRolloutMaxFailPct));
     const QCommandLineOption config(
         u"config"_s, u"Read options from section [server] of this INI file first."_s, u"FILE"_s);
     const QList<QCommandLineOption> all{
-        help,    catalog, bind,   reportPort,     httpPort, publicBase, log,       codePage,
-        timeout, signKey, keygen, maxConnections, threads,  store,      retention, config};
+        help,      catalog, bind,        reportPort, httpPort,       publicBase, log,
+        codePage,  timeout, signKey,     keygen,     maxConnections, threads,    store,
+        retention, console, consoleCert, consoleKey, minOffers,      maxFail,    config};
     parser.addOptions(all);
     const QStringList arguments = WithConfigFile(rawArguments, all, config, strMessage);
     if (!strMessage.isEmpty())
@@ -127,6 +145,17 @@ CommandLine ParseServerOptions(const QStringList& rawArguments) {
     options.strStoreUrl = parser.value(store);
     bool bRetentionOk = false;
     options.nRetentionDays = parser.value(retention).toInt(&bRetentionOk);
+    bool bMinOffersOk = false;
+    options.nRolloutMinOffers = parser.value(minOffers).toInt(&bMinOffersOk);
+    bool bMaxFailOk = false;
+    options.nRolloutMaxFailPct = parser.value(maxFail).toInt(&bMaxFailOk);
+    const std::optional<ConsoleSettings> consoleSettings =
+        ParseConsoleAddress(parser.value(console));
+    if (consoleSettings) {
+        options.console = *consoleSettings;
+        options.console.strCertPath = parser.value(consoleCert);
+        options.console.strKeyPath = parser.value(consoleKey);
+    }
     if (options.strCatalogDir.isEmpty())
         strMessage = u"--catalog DIR is required"_s;
     else if (!nReportPort || !nHttpPort)
@@ -139,9 +168,20 @@ CommandLine ParseServerOptions(const QStringList& rawArguments) {
         strMessage = u"--threads must be a whole number from 0 to 1024"_s;
     else if (!bRetentionOk || options.nRetentionDays < 2)
         strMessage = u"--retention-days must be a whole number of days, 2 or more"_s;
+    else if (!bMinOffersOk || options.nRolloutMinOffers < 1)
+        strMessage = u"--rollout-min-offers must be a whole number, 1 or more"_s;
+    else if (!bMaxFailOk || options.nRolloutMaxFailPct < 0 || options.nRolloutMaxFailPct > 100)
+        strMessage = u"--rollout-max-fail-pct must be a whole number from 0 to 100"_s;
     else if (!options.strPublicBase.isEmpty() &&
              !QUrl(options.strPublicBase).scheme().startsWith(u"http"_s))
         strMessage = u"--public-base must be an http or https address"_s;
+    else if (!consoleSettings)
+        strMessage = u"--console must be ADDR:PORT with an IPv4 address, or off"_s;
+    else if (options.console.strCertPath.isEmpty() != options.console.strKeyPath.isEmpty())
+        strMessage = u"--console-cert and --console-key go together"_s;
+    else if (options.console.bEnabled && options.console.nPort != 0 &&
+             (options.console.nPort == *nHttpPort || options.console.nPort == *nReportPort))
+        strMessage = u"the console needs a port of its own, not the HTTP or report side's"_s;
     if (!strMessage.isEmpty())
         return {std::nullopt, strMessage};
     options.nReportPort = *nReportPort;

@@ -113,3 +113,17 @@ PackageSigning SignCatalogPackages(const CatalogSnapshot& snapshot, const QStrin
     }
     return result;
 }
+
+QStringList ValidlySignedPackages(const CatalogSnapshot& snapshot, const QString& strCatalogDir,
+                                  const MinisignPublicKey& publicKey) {
+    QStringList valid;
+    for (CatalogPackage& package : PackagesOf(snapshot)) {
+        const QString strName = u"files/"_s + package.strUrl;
+        const QString strPackage = strCatalogDir + u'/' + strName;
+        package.statement.nSize = QFileInfo(strPackage).size();
+        if (!package.bConflict &&
+            IsSigned(strPackage, strPackage + u".minisig"_s, publicKey, package.statement))
+            valid << strName;
+    }
+    return valid;
+}

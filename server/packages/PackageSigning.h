@@ -18,3 +18,8 @@ struct PackageSigning {
 // and size.
 PackageSigning SignCatalogPackages(const CatalogSnapshot& snapshot, const QString& strCatalogDir,
                                    const MinisignSecretKey& key);
+
+// The packages ("files/…") among those above whose signature is by this key, not older than the
+// package, and states what the catalog says the package is: what the desktops will accept.
+QStringList ValidlySignedPackages(const CatalogSnapshot& snapshot, const QString& strCatalogDir,
+                                  const MinisignPublicKey& publicKey);

@@ -39,6 +39,12 @@ const QList<QStringList>& Migrations() {
             " PRIMARY KEY (version, sertime, mac))"_s,
             u"CREATE INDEX offers_mac ON offers (mac, version)"_s,
         },
+        {
+            // Who may sign in to the operator console, with an Argon2id hash of the password in
+            // libsodium's string form.
+            u"CREATE TABLE console_users (name TEXT PRIMARY KEY, password_hash TEXT NOT NULL,"
+            " changed_at BIGINT NOT NULL)"_s,
+        },
     };
     return s_steps;
 }

@@ -140,6 +140,9 @@ TEST_F(ClientUpdateJourneyTest, ASignedClientIsInstalledAndItsDesktopKeepsRunnin
     EXPECT_FALSE(m_folder.Exists(u"update.ini"_s));
     EXPECT_EQ(Version(u"version"_s), u"2.0.0");
     EXPECT_EQ(Version(u"sertime"_s), u"1800000000");
+    // The new desktop's run goes on to the catalog while its upgrade report waits for the user.
+    EXPECT_TRUE(
+        QTest::qWaitFor([&] { return CatalogAskedAfterVersionCheck(server, 2); }, kRetryWaitMs));
     EXPECT_TRUE(SecondStartEnds());
     EXPECT_EQ(m_launch.RunningPid(kDesk), nNewPid);
 }

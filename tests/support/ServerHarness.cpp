@@ -21,6 +21,7 @@ ServerHarness::ServerHarness(const QString& strPublicBase) {
     m_options.strPublicBase = strPublicBase;
     m_options.strLogPath = m_logDir.filePath(u"reports.log"_s);
     m_options.strStoreUrl = u"sqlite:"_s + m_logDir.filePath(u"reports.db"_s);
+    m_options.console.bEnabled = false;
     m_options.nClientTimeoutSeconds = 1;
 }
 

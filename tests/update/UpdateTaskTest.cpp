@@ -10,6 +10,9 @@
 
 #include <gtest/gtest.h>
 
+#include <QProcess>
+
+#include <atomic>
 #include <functional>
 #include <memory>
 
@@ -398,6 +401,186 @@ TEST(UpdateSignatureTest, OnlyAPackageSignedByTheNamedKeyIsInstalled) {
         // Refused once, the package is not offered again by the automatic check.
         EXPECT_EQ(scene.UserValue(u"failedsertime"_s), u"1800000000"_s);
     }
+}
+
+// jovra-server signs over a catalog in which each package is its own tool's or client's: first
+// with client 0.9.0 (an older client, whose signature stays beside it), then with client 2.0.0.
+// An attacker on the network answers the version request: update.ini is what it chose.
+class UpdateAttackTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        m_keyLine = MakeSigningKeys(m_keys.path());
+        ASSERT_FALSE(m_keyLine.isEmpty());
+        m_server.SetSignKey(m_keys.filePath(u"jovra.key"_s));
+        CatalogFolder& catalog = m_server.Catalog();
+        QList<FixtureEntry> old = ClientEntries();
+        old.last().data = "old 0.9";
+        catalog.Write(u"files/packages/old.zip"_s, PackageBytes(old));
+        catalog.SetClient({{u"version"_s, u"0.9.0"_s},
+                           {u"sertime"_s, 1600000000},
+                           {u"package"_s, u"packages/old.zip"_s}});
+        catalog.Write(u"files/packages/a.zip"_s, ClientPackageBytes());
+        catalog.AddTool(1021, 191, 0, 101, QString(), {{u"url"_s, u"packages/a.zip"_s}});
+        ASSERT_TRUE(m_server.Start());
+        m_server.Server().Stop();
+        AnnounceClientTwo(catalog, ClientPackageBytes());
+        catalog.Write(u"files/packages/jovra.ini"_s, "[security]\npackage_key=\n");
+        catalog.Write(u"files/packages/Jovra_desk"_s, "not a program");
+        ASSERT_TRUE(m_server.Start());
+        ASSERT_TRUE(QFileInfo::exists(catalog.Path() + u"/files/packages/old.zip.minisig"_s));
+    }
+
+    QString Url(const QString& strName) {
+        return m_server.Server().PublicBase() + u"/files/packages/"_s + strName;
+    }
+
+    // The installed client 1.0.0 with jovra.ini naming the key, and update.ini as the reply made
+    // it.
+    void Prepare(UpdateScene& scene, const QString& strVersion, const QString& strSerTime,
+                 const QString& strUrl, bool bKeyed = true) const {
+        ASSERT_TRUE(
+            scene.folder.Write(u"jovra.ini"_s, "[security]\npackage_key=" + m_keyLine + '\n'));
+        WriteUpdateDescriptor(scene.folder.AppDir(), {strVersion, strSerTime, strUrl});
+        if (bKeyed)
+            scene.strPackageKey = QString::fromLatin1(m_keyLine);
+    }
+
+    // Every file of the installation with its bytes, but for usercfg.dat, which notes a refused
+    // offer.
+    static QMap<QString, QByteArray> Installation(const UpdateScene& scene) {
+        QMap<QString, QByteArray> contents = FolderContents(scene.folder.AppDir());
+        contents.remove(u"usercfg.dat"_s);
+        contents.remove(u"usercfg.dat.lock"_s);
+        return contents;
+    }
+
+    // Installs and hands over to the new desktop.
+    static void ExpectInstalled(UpdateScene& scene) {
+        ASSERT_TRUE(scene.Task().Start());
+        ASSERT_TRUE(WaitUntil([&] { return scene.nCloses > 0; }));
+        scene.Task().Stop();
+        EXPECT_EQ(scene.statuses, (QStringList{TEXT_FOUND, TEXT_DOWNLOADED, TEXT_RESTARTING}));
+        EXPECT_EQ(scene.folder.Read(u"data/notes.txt"_s), "new in 2.0");
+        EXPECT_EQ(scene.UserValue(u"version"_s), u"2.0.0"_s);
+        EXPECT_EQ(scene.UserValue(u"sertime"_s), u"1800000000"_s);
+        EXPECT_FALSE(scene.folder.Exists(u".jovra-update/download"_s));
+    }
+
+    QTemporaryDir m_keys;
+    QByteArray m_keyLine;
+    ServerHarness m_server;
+};
+
+TEST_F(UpdateAttackTest, NothingTheNetworkChoosesIsInstalledRecordedOrOverwritten) {
+    const struct {
+        const char* pszName;
+        QString strVersion;
+        QString strSerTime;
+        QString strPackage;
+        bool bKeyed;
+        QStringList statuses;
+    } cases[] = {
+        {"an address ending in /jovra.ini",
+         u"2.0.0"_s,
+         u"1800000000"_s,
+         u"jovra.ini"_s,
+         true,
+         {TEXT_FOUND, TEXT_UNSIGNED}},
+        {"an address ending in /jovra.ini, no key",
+         u"2.0.0"_s,
+         u"1800000000"_s,
+         u"jovra.ini"_s,
+         false,
+         {TEXT_FOUND, TEXT_DOWNLOADED, TEXT_UPDATE_FAILED}},
+        {"an address ending in /Jovra_desk, no key",
+         u"2.0.0"_s,
+         u"1800000000"_s,
+         u"Jovra_desk"_s,
+         false,
+         {TEXT_FOUND, TEXT_DOWNLOADED, TEXT_UPDATE_FAILED}},
+        {"an older signed client announced as 9.9.9",
+         u"9.9.9"_s,
+         u"2147483647"_s,
+         u"old.zip"_s,
+         true,
+         {u"发现新的版本: 9.9.9"_s, TEXT_BAD_SIGNATURE}},
+        {"an older signed client as itself",
+         u"0.9.0"_s,
+         u"1600000000"_s,
+         u"old.zip"_s,
+         true,
+         {u"发现新的版本: 0.9.0"_s, TEXT_BAD_SIGNATURE}},
+        {"a tool's package as the client",
+         u"2.0.0"_s,
+         u"1800000000"_s,
+         u"a.zip"_s,
+         true,
+         {TEXT_FOUND, TEXT_BAD_SIGNATURE}},
+        {"the client with another sertime",
+         u"2.0.0"_s,
+         u"1900000000"_s,
+         ClientTwoPackage().mid(9),
+         true,
+         {TEXT_FOUND, TEXT_BAD_SIGNATURE}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.pszName);
+        UpdateScene scene;
+        Prepare(scene, c.strVersion, c.strSerTime, Url(c.strPackage), c.bKeyed);
+        const QMap<QString, QByteArray> before = Installation(scene);
+        scene.RunUpdate();
+        EXPECT_EQ(scene.statuses, c.statuses);
+        EXPECT_EQ(scene.nCloses, 0);
+        EXPECT_TRUE(StandInStarts(scene.folder, u"Jovra_desk"_s).isEmpty());
+        EXPECT_TRUE(Installation(scene) == before);
+        EXPECT_EQ(scene.UserValue(u"version"_s), u"1.0.0"_s);
+        EXPECT_EQ(scene.UserValue(u"sertime"_s), u"1700000100"_s);
+    }
+}
+
+// The honest client's signature beside a package without end, sent without a length: the
+// transfer stops once it passes the signed size, and nothing of it stays.
+TEST_F(UpdateAttackTest, AnEndlessClientPackageIsStoppedAtItsSignedSize) {
+    const QByteArray signature = ReadFileBytes(m_server.Catalog().Path() + u"/files/"_s +
+                                               ClientTwoPackage() + u".minisig"_s);
+    ASSERT_FALSE(signature.isEmpty());
+    LocalHttpServer endless;
+    std::atomic<qint64> nSent = 0;
+    endless.ServeEndless("/client.zip", nSent);
+    endless.Routes().Get("/client.zip.minisig", [&](const httplib::Request&, httplib::Response& r) {
+        r.set_content(signature.toStdString(), "text/plain");
+    });
+    ASSERT_TRUE(endless.Start());
+    UpdateScene scene;
+    Prepare(scene, u"2.0.0"_s, u"1800000000"_s, endless.Url(u"/client.zip"_s));
+    const QMap<QString, QByteArray> before = Installation(scene);
+    scene.RunUpdate();
+    EXPECT_EQ(scene.statuses, (QStringList{TEXT_FOUND, TEXT_BAD_SIGNATURE}));
+    EXPECT_LT(nSent.load(), qint64(64) << 20);
+    EXPECT_TRUE(Installation(scene) == before);
+    EXPECT_FALSE(scene.folder.Exists(u".jovra-update"_s));
+}
+
+TEST_F(UpdateAttackTest, TheHonestSignedClientInstallsAndSoDoesOneSignedByHandWithMinisign) {
+    {
+        UpdateScene scene;
+        Prepare(scene, u"2.0.0"_s, u"1800000000"_s, Url(ClientTwoPackage().mid(9)));
+        ExpectInstalled(scene);
+    }
+    const QString strHand = m_server.Catalog().Path() + u"/files/packages/hand.zip"_s;
+    m_server.Catalog().Write(u"files/packages/hand.zip"_s, ClientPackageBytes());
+    QProcess minisign;
+    minisign.setProcessChannelMode(QProcess::MergedChannels);
+    minisign.start(QStringLiteral(MINISIGN_PROGRAM),
+                   {u"-S"_s, u"-s"_s, m_keys.filePath(u"jovra.key"_s), u"-m"_s, strHand, u"-t"_s,
+                    u"jovra-package kind=client version=2.0.0 sertime=1800000000 size=%1"_s.arg(
+                        QFileInfo(strHand).size())});
+    minisign.closeWriteChannel();
+    ASSERT_TRUE(minisign.waitForFinished(60000));
+    ASSERT_EQ(minisign.exitCode(), 0) << minisign.readAll().toStdString();
+    UpdateScene scene;
+    Prepare(scene, u"2.0.0"_s, u"1800000000"_s, Url(u"hand.zip"_s));
+    ExpectInstalled(scene);
 }
 
 // The new client's desktop ends at once: the swap is undone, the desktop of 1.0.0 started again

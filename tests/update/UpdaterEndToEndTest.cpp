@@ -5,9 +5,11 @@
 #include "tests/support/ScriptedUserPrompts.h"
 #include "tests/support/ServerHarness.h"
 #include "tests/support/StandIn.h"
+#include "tests/support/ZipFixture.h"
 
 #include <QFile>
 #include <QProcess>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -26,6 +28,50 @@ qint64 RunningUpdater(const ProgramDir& folder) {
 
 QByteArray UpdaterBytes() {
     return ProgramBytes(QStringLiteral(JV_UPDATE_PROGRAM));
+}
+
+// The automatic version check of the installed desktop against the server at nPort, its question
+// answered with OK; how often it ended the desktop to hand over to the updater.
+int CheckThroughTheDesktop(const ProgramDir& folder, quint16 nPort) {
+    ScriptedUserPrompts prompts;
+    prompts.QueueAnswer(PromptAnswer::Ok);
+    int nQuits = 0;
+    CVersionCheckContext context;
+    context.m_strAppDir = folder.AppDir();
+    context.m_pPrompts = &prompts;
+    context.m_fnQuitDesktop = [&] { ++nQuits; };
+    ReportServerSettings settings;
+    settings.nPort = nPort;
+    ReportConnection connection(settings);
+    CClientVersionCheck(context, connection).CheckClientVersion(VersionCheckMode::Automatic);
+    return nQuits;
+}
+
+// The version check of the installed desktop meets the server at nPort, which announces a client,
+// and hands over to the real updater; true once that updater has refused the client of sertime
+// strSerTime, its window standing with the refusal, which then is closed.
+bool RefusedThroughTheDesktop(const ProgramDir& folder, quint16 nPort, const QString& strSerTime) {
+    ScriptedUserPrompts prompts;
+    prompts.QueueAnswer(PromptAnswer::Ok);
+    int nQuits = 0;
+    CVersionCheckContext context;
+    context.m_strAppDir = folder.AppDir();
+    context.m_pPrompts = &prompts;
+    context.m_fnQuitDesktop = [&] { ++nQuits; };
+    ReportServerSettings settings;
+    settings.nPort = nPort;
+    ReportConnection connection(settings);
+    CClientVersionCheck(context, connection).CheckClientVersion(VersionCheckMode::Automatic);
+    const bool bRefused =
+        nQuits == 1 && WaitUntil(
+                           [&] {
+                               return folder.Value(u"usercfg.dat"_s, u"jovraver"_s,
+                                                   u"failedsertime"_s) == strSerTime;
+                           },
+                           60000);
+    if (const qint64 nPid = RunningUpdater(folder); nPid > 0)
+        TerminateProcess(nPid);
+    return bRefused && WaitUntil([&] { return RunningUpdater(folder) < 0; });
 }
 
 // jovra-server announces client 2.0.0 in package; the desktop of 1.0.0 runs, its version check
@@ -52,18 +98,7 @@ void UpdateThroughTheDesktop(const ProgramDir& folder, const QByteArray& package
     ASSERT_TRUE(desktop.waitForStarted());
     ASSERT_TRUE(WaitUntil([&] { return !StandInStarts(folder, u"Jovra_desk"_s).isEmpty(); }));
 
-    ScriptedUserPrompts prompts;
-    prompts.QueueAnswer(PromptAnswer::Ok);
-    int nQuits = 0;
-    CVersionCheckContext context;
-    context.m_strAppDir = folder.AppDir();
-    context.m_pPrompts = &prompts;
-    context.m_fnQuitDesktop = [&] { ++nQuits; };
-    ReportServerSettings settings;
-    settings.nPort = server.ReportPort();
-    ReportConnection connection(settings);
-    CClientVersionCheck(context, connection).CheckClientVersion(VersionCheckMode::Automatic);
-    ASSERT_EQ(nQuits, 1);
+    ASSERT_EQ(CheckThroughTheDesktop(folder, server.ReportPort()), 1);
 
     const bool bUpdated = WaitUntil(
         [&] {
@@ -108,6 +143,58 @@ TEST(UpdaterEndToEndTest, BothProgramsOfAPackageMadeOnWindowsStayExecutable) {
         UpdateThroughTheDesktop(folder, WindowsClientPackageBytes(UpdaterBytes())));
     EXPECT_EQ(folder.Mode(u"Jovra_desk"_s), 0700);
     EXPECT_EQ(folder.Mode(u"Jv_Update"_s), 0700);
+}
+
+// A peer announces a client whose package address ends in /jovra.ini, then an unsigned client.
+// jovra.ini names the publisher's key: the download is saved under the updater's own name and
+// refused, jovra.ini and its key stay, and so the unsigned client is refused too. Nothing of the
+// installation changes but the note of the refused offers.
+TEST(UpdaterEndToEndTest, AnAddressEndingInJovraIniReplacesNothingAndTheKeyHolds) {
+    QTemporaryDir keys;
+    const QByteArray keyLine = MakeSigningKeys(keys.path());
+    ASSERT_FALSE(keyLine.isEmpty());
+    ServerHarness server;
+    server.Catalog().Write(u"files/packages/jovra.ini"_s, "[security]\npackage_key=\n");
+    server.Catalog().Write(u"files/"_s + ClientTwoPackage(), ClientPackageBytes());
+    server.Catalog().SetClient({{u"version"_s, u"2.0.0"_s},
+                                {u"sertime"_s, 1800000000},
+                                {u"package"_s, u"packages/jovra.ini"_s}});
+    ASSERT_TRUE(server.Start());
+
+    ProgramDir folder;
+    ASSERT_TRUE(InstallClientOne(folder));
+    ASSERT_TRUE(folder.Write(u"Jv_Update"_s, UpdaterBytes()));
+    ASSERT_TRUE(QFile::setPermissions(folder.FilePath(u"Jv_Update"_s),
+                                      QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+    ASSERT_TRUE(InstallStandIn(folder, u"Jovra_desk"_s, "\nbuild 1.0"));
+    ASSERT_TRUE(folder.Write(u"jovra.ini"_s, "[security]\npackage_key=" + keyLine + '\n'));
+    // But for usercfg.dat and update.ini (left for the next try), with their locks.
+    const auto installation = [&] {
+        QMap<QString, QByteArray> contents = FolderContents(folder.AppDir());
+        for (const QString& strName : {u"usercfg.dat"_s, u"update.ini"_s}) {
+            contents.remove(strName);
+            contents.remove(strName + u".lock"_s);
+        }
+        return contents;
+    };
+    const QMap<QString, QByteArray> before = installation();
+    const auto expectUnchanged = [&] {
+        EXPECT_TRUE(installation() == before);
+        EXPECT_EQ(folder.Value(u"usercfg.dat"_s, u"jovraver"_s, u"version"_s), u"1.0.0"_s);
+        EXPECT_EQ(folder.Value(u"usercfg.dat"_s, u"jovraver"_s, u"sertime"_s), u"1700000100"_s);
+        EXPECT_TRUE(StandInStarts(folder, u"Jovra_desk"_s).isEmpty());
+    };
+
+    ASSERT_TRUE(RefusedThroughTheDesktop(folder, server.ReportPort(), u"1800000000"_s));
+    expectUnchanged();
+
+    server.Server().Stop();
+    server.Catalog().SetClient({{u"version"_s, u"2.0.0"_s},
+                                {u"sertime"_s, 1800000001},
+                                {u"package"_s, ClientTwoPackage()}});
+    ASSERT_TRUE(server.Start());
+    ASSERT_TRUE(RefusedThroughTheDesktop(folder, server.ReportPort(), u"1800000001"_s));
+    expectUnchanged();
 }
 
 } // namespace

@@ -10,6 +10,7 @@
 #include "server/packages/ServerKeys.h"
 #include "tests/support/HoldingRelay.h"
 #include "tests/support/LocalHttpServer.h"
+#include "tests/support/PublisherArchives.h"
 #include "tests/support/ScopedFileSizeLimit.h"
 #include "tests/support/ScriptedUserPrompts.h"
 #include "tests/support/ServerHarness.h"
@@ -23,6 +24,7 @@
 #include <QLabel>
 #include <QMap>
 #include <QPointer>
+#include <QRegularExpression>
 #include <QStorageInfo>
 #include <QTemporaryDir>
 #include <QTest>
@@ -62,17 +64,6 @@ void ServeStalled(LocalHttpServer& server, const std::string& strPath, size_t nT
                     return false;
                 });
         });
-}
-
-// Every path below the folder with the bytes of its files, to see that nothing changed.
-QMap<QString, QByteArray> FolderContents(const QString& strFolder) {
-    QMap<QString, QByteArray> contents;
-    for (const QString& strPath : TreeBelow(strFolder)) {
-        const QString strFull = strFolder + u'/' + strPath;
-        contents.insert(strPath,
-                        QFileInfo(strFull).isDir() ? "<folder>"_ba : ReadFileBytes(strFull));
-    }
-    return contents;
 }
 
 class DownToolDlgTest : public ::testing::Test {
@@ -301,6 +292,35 @@ TEST_F(DownToolDlgTest, ToolIsDownloadedUnpackedReportedAndStarted) {
     EXPECT_EQ(nSignatureRequests, 0);
 }
 
+// Zip, tar and 7z packages as publishers make them, all named .zip: installed, each tree is what
+// the archiver's own extractor unpacks below the top folder; the program is made executable.
+TEST_F(DownToolDlgTest, PublishersPackagesInstallAsTheirOwnExtractorsUnpackThem) {
+    const QList<PublisherArchive> archives = WritePublisherArchives(m_dir.filePath(u"made"_s));
+    ASSERT_EQ(archives.size(), 11);
+    for (qsizetype i = 0; i < archives.size(); ++i)
+        Serve("/published/" + std::to_string(i) + ".zip", ReadFileBytes(archives[i].strPath));
+    ASSERT_TRUE(m_server.Start());
+    for (qsizetype i = 0; i < archives.size(); ++i) {
+        SCOPED_TRACE(archives[i].strName.toStdString());
+        const CGameTool tool = Tool(int(200 + i), u"/published/%1.zip"_s.arg(i), u"bin/run.sh"_s);
+        QPointer<CDownToolDlg> pDialog = Open(tool);
+        const auto pTask = pDialog->Task();
+        ASSERT_TRUE(WaitGone(pDialog));
+        ASSERT_TRUE(WaitFinished(pTask));
+        EXPECT_EQ(m_owner.m_installed.value(i), tool);
+        const auto withoutProgramMode = [](QMap<QString, QString> snapshot) {
+            snapshot[u"bin/run.sh"_s].replace(QRegularExpression(u"^file [0-7]+"_s), u"file"_s);
+            return snapshot;
+        };
+        const QMap<QString, QString> expected = TreeSnapshot(archives[i].strReference);
+        ASSERT_TRUE(expected.contains(u"bin/run.sh"_s));
+        EXPECT_EQ(withoutProgramMode(TreeSnapshot(ToolFolder(tool.m_nId))),
+                  withoutProgramMode(expected));
+        EXPECT_TRUE(QFileInfo(ToolFolder(tool.m_nId) + u"/bin/run.sh"_s).isExecutable());
+    }
+    EXPECT_TRUE(m_prompts.MessagePrompts().isEmpty());
+}
+
 // The new version takes the older one's place whole: nothing of the old folder stays.
 TEST_F(DownToolDlgTest, SignedPackageReplacesTheOlderInstallationAndStarts) {
     const std::optional<MinisignKeyPair> pair = MakeKeyPair();
@@ -405,6 +425,55 @@ TEST_F(DownToolDlgTest, PackagesWithoutAValidSignatureChangeNothing) {
     }
 }
 
+// jovra-server signs over a catalog in which tools 2051 and 2052 share a.zip, tool 2053 has b.zip
+// and the client client.zip. A record that names another's package, as an attacker on the
+// network may send it, installs nothing; a package signed for two tools installs under both.
+TEST_F(DownToolDlgTest, APackageInstallsOnlyUnderTheToolsItsSignatureNames) {
+    QTemporaryDir keys;
+    const QByteArray keyLine = MakeSigningKeys(keys.path());
+    ASSERT_FALSE(keyLine.isEmpty());
+    ServerHarness server;
+    server.SetSignKey(keys.filePath(u"jovra.key"_s));
+    CatalogFolder& catalog = server.Catalog();
+    catalog.Write(u"files/packages/a.zip"_s, ToolPackage());
+    catalog.Write(u"files/packages/b.zip"_s, ToolPackage("#!/bin/sh\necho b > started.txt\n"));
+    catalog.Write(u"files/packages/client.zip"_s, ToolPackage("#!/bin/sh\necho c > started.txt\n"));
+    for (const int nId : {2051, 2052})
+        catalog.AddTool(nId, 191, 0, nId, QString(), {{u"url"_s, u"packages/a.zip"_s}});
+    catalog.AddTool(2053, 191, 0, 2053, QString(), {{u"url"_s, u"packages/b.zip"_s}});
+    catalog.SetClient({{u"version"_s, u"2.0.0"_s},
+                       {u"sertime"_s, 1800000000},
+                       {u"package"_s, u"packages/client.zip"_s}});
+    ASSERT_TRUE(server.Start());
+    m_strPackageKey = QString::fromLatin1(keyLine);
+    const auto toolAt = [&](int nId, const QString& strPackage) {
+        CGameTool tool = Tool(nId, {});
+        tool.m_strUrl = server.Server().PublicBase() + u"/files/packages/"_s + strPackage;
+        return tool;
+    };
+
+    const QString strInvalid = QStringLiteral("软件包签名无效，已取消安装");
+    for (const auto& [nId, strPackage] :
+         {std::pair{2053, u"a.zip"_s}, std::pair{2051, u"b.zip"_s},
+          std::pair{2051, u"client.zip"_s}, std::pair{4040, u"a.zip"_s}}) {
+        SCOPED_TRACE(strPackage.toStdString() + " as " + std::to_string(nId));
+        InstallOlderVersion(nId);
+        ExpectRefused(toolAt(nId, strPackage), strInvalid, FolderContents(ToolFolder(nId)));
+    }
+
+    for (const int nId : {2051, 2052}) {
+        SCOPED_TRACE(nId);
+        QPointer<CDownToolDlg> pDialog = Open(toolAt(nId, u"a.zip"_s));
+        const auto pTask = pDialog->Task();
+        ASSERT_TRUE(WaitGone(pDialog));
+        ASSERT_TRUE(WaitFinished(pTask));
+        const QString strMarker = ToolFolder(nId) + u"/started.txt"_s;
+        ASSERT_TRUE(QTest::qWaitFor([&] { return QFileInfo(strMarker).size() > 0; }, 30000));
+    }
+    EXPECT_EQ(m_owner.m_installed.size(), 2);
+    EXPECT_TRUE(m_prompts.MessagePrompts().isEmpty());
+}
+
 // A package without end, sent without a length: the transfer stops once it passes the size its
 // signature states, and nothing of it stays.
 TEST_F(DownToolDlgTest, AnEndlessPackageIsStoppedAtItsSignedSize) {
@@ -413,13 +482,7 @@ TEST_F(DownToolDlgTest, AnEndlessPackageIsStoppedAtItsSignedSize) {
     m_strPackageKey = QString::fromLatin1(PublicKeyLine(pair->publicKey));
     const QByteArray package = ToolPackage();
     std::atomic<qint64> nSent = 0;
-    m_server.Routes().Get("/endless/40.zip", [&](const httplib::Request&, httplib::Response& r) {
-        r.set_chunked_content_provider("application/zip", [&](size_t, httplib::DataSink& sink) {
-            const std::string block(64 * 1024, 'z');
-            nSent += qint64(block.size());
-            return nSent < (qint64(1) << 30) && sink.write(block.data(), block.size());
-        });
-    });
+    m_server.ServeEndless("/endless/40.zip", nSent);
     Serve("/endless/40.zip.minisig", SignatureOf(package, pair->secretKey, {40}));
     ASSERT_TRUE(m_server.Start());
     InstallOlderVersion(40);
@@ -543,6 +606,10 @@ TEST_F(DownToolDlgTest, FailuresLeaveTheWindowOpenSayingWhatFailed) {
         EXPECT_TRUE(pDialog->isVisible());
         EXPECT_TRUE(QTest::qWaitFor([&] { return Text(pDialog, "speed") == c.strStatus; }, 5000))
             << Text(pDialog, "speed").toStdString();
+        // Its own figures in the format of the progress, not the window's sample text.
+        // Its own figures in the format of the progress, not the window's sample text: none of
+        // these packages reached a whole KB.
+        EXPECT_EQ(Text(pDialog, "size"), QStringLiteral("文件大小：     0 KB，已下载      0 KB"));
         EXPECT_TRUE(m_owner.m_installed.isEmpty());
         EXPECT_TRUE(m_prompts.MessagePrompts().isEmpty());
         const QString strFolder = QStringLiteral("LocalGameTool/%1").arg(c.tool.m_nId);

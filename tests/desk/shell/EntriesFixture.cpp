@@ -83,6 +83,7 @@ void EntriesFixture::TearDown() {
 std::unique_ptr<CJovraDlg> EntriesFixture::Open() {
     CJovraDlgContext context = QuietDeskContext(m_strAppDir, m_prompts);
     context.m_settings.m_nServerPort = m_reportServer.Port();
+    context.m_settings.m_strWineProgram = m_strWineProgram;
     context.m_fnOpenWebPopup = [this](int nType, const QString& strTitle, const QString& strUrl,
                                       quint32 nEntryId, QObject* pOwner) {
         m_popups.append({nType, strTitle, strUrl, nEntryId, pOwner});

@@ -72,6 +72,7 @@ protected:
                         const QString& strKey) const;
 
     ScriptedUserPrompts m_prompts;
+    QString m_strWineProgram; // the desktop's [wine] program
     CUrlCatcher m_urls;
     QList<COpenedPopup> m_popups;
     QList<int> m_downloads;

@@ -6,6 +6,8 @@
 #include "desk/skin/DeskMessages.h"
 #include "tests/desk/shell/EntriesFixture.h"
 
+#include <QDir>
+#include <QFile>
 #include <QTest>
 
 using namespace Qt::StringLiterals;
@@ -265,6 +267,64 @@ TEST_F(EntriesRunTest, GameWithoutProgramPathAsksForIt) {
             EXPECT_EQ(pDlg->Catalog()->MyList().value(0).m_strTitle, u"大游戏"_s);
         }
     }
+}
+
+// A Windows game waits for Wine to prepare the installation's prefix: it counts as started only
+// once it has. The Wine here prepares at once and runs the "Windows program", a recorder script,
+// itself; a Wine that is gone once the prefix is ready cannot start it.
+TEST_F(EntriesRunTest, WindowsGameCountsAsStartedOnlyOnceWineStartedIt) {
+    const struct {
+        const char* pszName;
+        bool bWineStays;
+    } cases[] = {
+        {"started after the preparation", true},
+        {"start that fails after the preparation", false},
+    };
+    WriteRecorder(u"games/big.exe"_s);
+    SetAutomin(true);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.pszName);
+        QFile::remove(m_strAppDir + u"Usedcfg.dat"_s);
+        QDir(m_strAppDir + u"WinePrefix"_s).removeRecursively();
+        m_strWineProgram = m_strAppDir + u"bin/wine"_s;
+        QDir().mkpath(m_strAppDir + u"bin"_s);
+        Write(u"bin/wine"_s, QByteArray("#!/bin/sh\n"
+                                        "case \"$1\" in\n"
+                                        "wineboot) touch \"$WINEPREFIX/system.reg\"; ") +
+                                 (c.bWineStays ? "" : "rm -f \"$0\"; ") +
+                                 "exit 0 ;;\n"
+                                 "regedit) exit 0 ;;\n"
+                                 "esac\n"
+                                 "exec \"$@\"\n");
+        ASSERT_TRUE(QFile::setPermissions(m_strWineProgram,
+                                          QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+        ASSERT_TRUE(WriteProgramPath(m_strAppDir, 12345, QString()));
+        m_prompts.QueueFileName(m_strAppDir + u"games/big.exe"_s);
+        const qsizetype nMessages = m_prompts.MessagePrompts().size();
+        const int nStartsBefore = int(Started().size());
+        auto pDlg = Open();
+
+        Run(GameEntryTile(*pDlg, 12345, 1234511));
+        EXPECT_FALSE(InMyList(*pDlg, 1234511)) << "counted before Wine prepared the prefix";
+        EXPECT_FALSE(pDlg->isMinimized());
+
+        if (c.bWineStays) {
+            ASSERT_TRUE(WaitForStarts(nStartsBefore + 1));
+            EXPECT_EQ(Started().mid(nStartsBefore), QStringList{StartLine(u"games/big.exe"_s)});
+            EXPECT_TRUE(QTest::qWaitFor([&] { return InMyList(*pDlg, 1234511); }, 10000));
+            EXPECT_TRUE(pDlg->isMinimized());
+            EXPECT_EQ(m_prompts.MessagePrompts().size(), nMessages);
+        } else {
+            ASSERT_TRUE(QTest::qWaitFor(
+                [&] { return m_prompts.MessagePrompts().size() > nMessages; }, 10000));
+            EXPECT_EQ(m_prompts.MessagePrompts().constLast().strText,
+                      u"程序无法运行，请检查目录设置是否正确!"_s);
+            ExpectNothingStarted();
+            EXPECT_FALSE(InMyList(*pDlg, 1234511));
+            EXPECT_FALSE(pDlg->isMinimized());
+        }
+    }
+    m_strWineProgram.clear();
 }
 
 TEST_F(EntriesRunTest, APopupOpensOnceUntilItIsClosed) {

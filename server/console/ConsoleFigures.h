@@ -1,0 +1,42 @@
+#pragma once
+
+#include "server/console/ConsoleStore.h"
+#include "server/store/FeedbackSearch.h"
+#include "server/store/ReportFigures.h"
+
+#include <functional>
+
+struct ActiveDesktops {
+    qint64 nToday = 0;  // desktops with any request today
+    qint64 nDays7 = 0;  // desktops whose version check (each start makes one) fell in 7 days
+    qint64 nDays30 = 0; // … in 30 days
+};
+
+struct DayRuns {
+    qint64 nDay = 0;
+    qint64 nRuns = 0;
+};
+
+// What the console's pages show, read from the report store by its queries. Days are UTC days,
+// the last one today. Every method throws SqlError.
+class ConsoleFigures {
+public:
+    using Clock = std::function<qint64()>; // milliseconds since 1970
+    explicit ConsoleFigures(ConsoleStore& store, Clock clock = {});
+
+    qint64 Today() const;
+    ActiveDesktops Active();
+    QList<DayFigures> Days(int nDays);
+    QList<VersionFigures> Versions();
+    QList<ClientOffer> Offers();
+    // Most runs first, at most nLimit tools.
+    QList<ToolFigures> TopTools(int nDays, int nLimit);
+    QList<DayRuns> ToolRunsPerDay(int nDays);
+    QList<FeedbackItem> Feedback(const FeedbackFilter& filter);
+
+private:
+    qint64 Now() const;
+
+    ConsoleStore& m_store;
+    const Clock m_clock;
+};
