@@ -3,6 +3,7 @@
 #include "common/zip/ArchiveFile.h"
 #include "common/zip/ZipDirectory.h"
 #include "common/zip/ZipEntryAttributes.h"
+#include "common/zip/ZipEntryTimes.h"
 
 #include <archive.h>
 #include <archive_entry.h>
@@ -17,9 +18,9 @@ QDateTime EntryTime(bool bSet, time_t nSeconds, long nNanoseconds) {
                                           Qt::UTC);
 }
 
-// Times the archive leaves out are the modification time, as a DOS time is all there is. libarchive
-// gives a zip entry without them an access and change time of 0.
-void ApplyTimes(archive_entry* pEntry, bool bZip, ZipEntryInfo& info) {
+// The times libarchive reads; those the archive leaves out are the fallback: a zip archive's DOS
+// time, else the modification time. libarchive gives a zip entry without them a time of 0.
+void ApplyTimes(archive_entry* pEntry, const QDateTime& fallback, bool bZip, ZipEntryInfo& info) {
     info.m_timeModification =
         EntryTime(archive_entry_mtime_is_set(pEntry), archive_entry_mtime(pEntry),
                   archive_entry_mtime_nsec(pEntry));
@@ -31,10 +32,11 @@ void ApplyTimes(archive_entry* pEntry, bool bZip, ZipEntryInfo& info) {
             : EntryTime(archive_entry_ctime_is_set(pEntry), archive_entry_ctime(pEntry),
                         archive_entry_ctime_nsec(pEntry));
     const QDateTime epoch = QDateTime::fromSecsSinceEpoch(0, Qt::UTC);
+    const QDateTime& other = fallback.isValid() ? fallback : info.m_timeModification;
     if (!info.m_timeAccess.isValid() || (bZip && info.m_timeAccess == epoch))
-        info.m_timeAccess = info.m_timeModification;
+        info.m_timeAccess = other;
     if (!info.m_timeCreation.isValid() || (bZip && info.m_timeCreation == epoch))
-        info.m_timeCreation = info.m_timeModification;
+        info.m_timeCreation = other;
 }
 
 ZipResult LocalHeaderResult(const ZipDirectoryRecord& record) {
@@ -154,7 +156,9 @@ std::optional<Catalog> ReadCatalog(const QString& strPath, PackageFormats format
             DescribeZipEntry(records[entries.size()], pEntry, decodeName, entry.info);
         else
             DescribeOtherEntry(pEntry, decodeName, entry.info);
-        ApplyTimes(pEntry, catalog.bZip, entry.info);
+        const QDateTime fallback =
+            catalog.bZip ? DosTimeToUtc(records[entries.size()].nDosDateTime) : QDateTime();
+        ApplyTimes(pEntry, fallback, catalog.bZip, entry.info);
         entry.bEncrypted = archive_entry_is_encrypted(pEntry);
         entries.append(entry);
     }

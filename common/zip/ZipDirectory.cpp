@@ -122,6 +122,7 @@ bool ReadRecords(const QByteArray& directory, qint64 nCount, QList<ZipDirectoryR
         record.nVersionMadeBy = Le16(directory, nAt + 4);
         record.nFlags = Le16(directory, nAt + 8);
         record.nMethod = Le16(directory, nAt + 10);
+        record.nDosDateTime = quint32(Le16(directory, nAt + 14)) << 16 | Le16(directory, nAt + 12);
         const quint32 nCompressed = Le32(directory, nAt + 20);
         const quint32 nUncompressed = Le32(directory, nAt + 24);
         const qsizetype nName = Le16(directory, nAt + 28);

@@ -12,6 +12,7 @@ struct ZipDirectoryRecord {
     quint32 nVersionMadeBy = 0;
     quint32 nFlags = 0;
     quint32 nMethod = 0;
+    quint32 nDosDateTime = 0; // date in the high word
     quint32 nExternal = 0;
     QByteArray name;
     QString strUnicodeName; // from an Info-ZIP Unicode Path field that matches the name

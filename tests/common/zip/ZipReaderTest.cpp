@@ -249,14 +249,13 @@ TEST_F(ZipReaderTest, TimesComeFromTheExtendedTimestampElseFromLocalDosTime) {
     };
     const Case cases[] = {
         {"plain-dos", {}, dos, dos, dos},
-        // A time the field leaves out is its modification time.
-        {"modification-only", UtField(1, {1600000000}), t1, t1, t1},
+        {"modification-only", UtField(1, {1600000000}), t1, dos, dos},
         {"all-three", UtField(7, {1600000000, 1500000000, 1400000000}), t1, t2, t3},
-        {"after-another-field", other + UtField(3, {1600000000, 1500000000}), t1, t2, t1},
+        {"after-another-field", other + UtField(3, {1600000000, 1500000000}), t1, t2, dos},
         // Flags promise three times, the field holds two: the third is not read.
-        {"truncated", UtField(7, {1600000000, 1500000000}), t1, t2, t1},
+        {"truncated", UtField(7, {1600000000, 1500000000}), t1, t2, dos},
         // libarchive reads every field; the last one's times stand.
-        {"a-second-field-wins", UtField(1, {1600000000}) + UtField(1, {1500000000}), t2, t2, t2},
+        {"a-second-field-wins", UtField(1, {1600000000}) + UtField(1, {1500000000}), t2, dos, dos},
         // A sub-field running past the extra field: libarchive takes the header as damaged.
         {"sub-field-past-the-field", QByteArray("UT\x05\x00\x01", 5), {}, {}, {}, ZR_LOCALHEADER},
     };

@@ -482,13 +482,7 @@ TEST_F(DownToolDlgTest, AnEndlessPackageIsStoppedAtItsSignedSize) {
     m_strPackageKey = QString::fromLatin1(PublicKeyLine(pair->publicKey));
     const QByteArray package = ToolPackage();
     std::atomic<qint64> nSent = 0;
-    m_server.Routes().Get("/endless/40.zip", [&](const httplib::Request&, httplib::Response& r) {
-        r.set_chunked_content_provider("application/zip", [&](size_t, httplib::DataSink& sink) {
-            const std::string block(64 * 1024, 'z');
-            nSent += qint64(block.size());
-            return nSent < (qint64(1) << 30) && sink.write(block.data(), block.size());
-        });
-    });
+    m_server.ServeEndless("/endless/40.zip", nSent);
     Serve("/endless/40.zip.minisig", SignatureOf(package, pair->secretKey, {40}));
     ASSERT_TRUE(m_server.Start());
     InstallOlderVersion(40);
