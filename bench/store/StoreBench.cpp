@@ -264,6 +264,7 @@ void Stats(const QString& strWork) {
         StoreLocation location;
         location.strPath = strPath;
         std::optional<StoreDatabase> store = StoreDatabase::Open(location, strError);
+        MigrateSchema(*store); // a store kept from an earlier run may be older
         timer.restart();
         RollUpAndPrune(*store, QDateTime::currentMSecsSinceEpoch() / kDayMs, 400);
         std::printf("rolled up in %.1f s\n", double(timer.elapsed()) / 1000);
