@@ -264,8 +264,10 @@ void Stats(const QString& strWork) {
         StoreLocation location;
         location.strPath = strPath;
         std::optional<StoreDatabase> store = StoreDatabase::Open(location, strError);
+        MigrateSchema(*store); // a store kept from an earlier run may be older
         timer.restart();
-        RollUpAndPrune(*store, QDateTime::currentMSecsSinceEpoch() / kDayMs, 400);
+        while (RollUpAndPrune(*store, QDateTime::currentMSecsSinceEpoch() / kDayMs, 400)) {
+        }
         std::printf("rolled up in %.1f s\n", double(timer.elapsed()) / 1000);
     }
     for (const QString& strDays : {u"30"_s, u"400"_s}) {

@@ -28,17 +28,7 @@ enum class Open { Menu, FeedbackDialog, ProgramDialog };
 
 class RebuildUnderXvfbTest : public ProgramJourneyTest, public ::testing::WithParamInterface<Open> {
 protected:
-    // xdotool on the display; its output, empty when it failed.
-    QString XDo(const QStringList& args) const {
-        QProcess tool;
-        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        environment.insert(u"DISPLAY"_s, m_xvfb.Display());
-        tool.setProcessEnvironment(environment);
-        tool.start(u"xdotool"_s, args);
-        if (!tool.waitForFinished(kProgramWaitMs) || tool.exitCode() != 0)
-            return {};
-        return QString::fromUtf8(tool.readAllStandardOutput()).trimmed();
-    }
+    QString XDo(const QStringList& args) const { return m_xvfb.XDoTool(args); }
 
     // The names of the desktop's shown windows besides the main one, by window; the menu is
     // named after the program.

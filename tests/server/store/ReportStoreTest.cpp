@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <future>
 #include <thread>
 
 using namespace Qt::StringLiterals;
@@ -128,6 +129,27 @@ TEST_P(ReportStoreTest, FiguresFromRowsAndFromSummedUpDaysAgree) {
     }
 }
 
+// Rows older than the retention go once their day is summed up; the day's figures stay.
+TEST_P(ReportStoreTest, OldRowsArePrunedAndTheirDaysFiguresStay) {
+    QString strError;
+    std::unique_ptr<ReportStore> pStore = m_fixture.Open(strError);
+    ASSERT_TRUE(pStore) << strError.toStdString();
+    m_fixture.SetNow(DayNoon(401));
+    StoreFixture::RecordAll(*pStore, {Startup(u"old"_s), Startup(u"old"_s)});
+    m_fixture.SetNow(DayNoon(399));
+    StoreFixture::RecordAll(*pStore, {Startup(u"kept"_s)});
+    m_fixture.SetNow(kNoon);
+    pStore->RollUpNow();
+    EXPECT_EQ(m_fixture.Count(u"SELECT COUNT(*) FROM reports"_s), 1);
+    std::optional<StoreDatabase> store = StoreDatabase::Open(m_fixture.Location(), strError);
+    ASSERT_TRUE(store);
+    const QList<DayFigures> days = ReportFigures(*store).Days(kToday - 401, kToday - 399);
+    ASSERT_EQ(days.size(), 3);
+    EXPECT_EQ(days[0].nStarts, 2);
+    EXPECT_EQ(days[0].nNew, 1);
+    EXPECT_EQ(days[2].nActive, 1);
+}
+
 TEST_P(ReportStoreTest, NewerSchemaIsRefusedAndLeftAlone) {
     QString strError;
     ASSERT_TRUE(m_fixture.Open(strError)) << strError.toStdString();
@@ -237,6 +259,30 @@ TEST(PostgresStoreTest, ReportsWaitInTheSpoolWhileTheDatabaseIsAway) {
                             " WHERE s.id < r.id"_s),
               0);
     EXPECT_EQ(QFileInfo(fixture.Settings().strSpoolPath).size(), 0);
+}
+
+// A database that holds a write up is waited for only so long: the report is acknowledged from
+// the spool, and written once the database lets go.
+TEST(PostgresStoreTest, ASlowDatabaseDoesNotHoldTheReply) {
+    StoreFixture fixture(StoreFixture::Backend::Postgres);
+    ASSERT_TRUE(fixture.IsReady()) << fixture.Problem().toStdString();
+    fixture.SetNow(kNoon);
+    StoreSettings settings = fixture.Settings();
+    settings.nWriteTimeoutMs = 300;
+    QString strError;
+    std::unique_ptr<ReportStore> pStore = ReportStore::Open(settings, strError);
+    ASSERT_TRUE(pStore) << strError.toStdString();
+    std::optional<StoreDatabase> blocker = StoreDatabase::Open(fixture.Location(), strError);
+    ASSERT_TRUE(blocker && blocker->Db().transaction());
+    blocker->Run(u"LOCK TABLE reports IN EXCLUSIVE MODE"_s);
+    auto pDone = std::make_shared<std::promise<void>>();
+    std::future<void> done = pDone->get_future();
+    pStore->Record(Startup(u"waiting"_s), [pDone] { pDone->set_value(); });
+    EXPECT_EQ(done.wait_for(std::chrono::seconds(10)), std::future_status::ready);
+    EXPECT_GT(QFileInfo(settings.strSpoolPath).size(), 0);
+    blocker->Db().rollback();
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] { return fixture.Count(u"SELECT COUNT(*) FROM reports"_s) == 1; }, 10000));
 }
 
 // Two servers' stores on one database, written from many threads at once: every row once, and the
