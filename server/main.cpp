@@ -2,6 +2,7 @@
 #include "server/app/ServerOptions.h"
 #include "server/app/StatsCommand.h"
 #include "server/app/UserCommandLine.h"
+#include "server/guard/RolloutGuard.h"
 #include "server/packages/ServerKeys.h"
 #include "server/publish/PublishCommand.h"
 
@@ -9,6 +10,29 @@
 #include <QTextStream>
 
 #include <csignal>
+#include <memory>
+
+namespace {
+
+// With a store, a staged client halts itself when its desktops come back on the old version.
+std::unique_ptr<RolloutGuard> StartRolloutGuard(const ServerOptions& options, ReportLog& log) {
+    QString strError;
+    const std::optional<StoreLocation> store =
+        ParseStoreLocation(options.strStoreUrl, options.strCatalogDir, strError);
+    if (!store || store->eKind == StoreLocation::Kind::Off)
+        return nullptr;
+    auto pGuard = std::make_unique<RolloutGuard>(
+        RolloutGuardSettings{options.strCatalogDir,
+                             *store,
+                             {options.nRolloutMinOffers, options.nRolloutMaxFailPct},
+                             60,
+                             {},
+                             [&log](const QJsonObject& line) { log.Write(line); }});
+    pGuard->Start();
+    return pGuard;
+}
+
+} // namespace
 
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
@@ -54,6 +78,7 @@ int main(int argc, char** argv) {
         QTextStream(stderr) << strError << '\n';
         return 1;
     }
+    const std::unique_ptr<RolloutGuard> pGuard = StartRolloutGuard(*options, log);
     // SIGHUP: the log was rotated.
     for (int nSignal = SIGHUP; nSignal == SIGHUP;) {
         sigwait(&stopSignals, &nSignal);

@@ -4,7 +4,8 @@
 #include <QFile>
 #include <QFileInfo>
 
-#include <minizip/zip.h>
+#include <archive.h>
+#include <archive_entry.h>
 
 #include <cmath>
 #include <random>
@@ -12,6 +13,9 @@
 namespace {
 constexpr int kFiles = 1000;
 constexpr int kFolders = 50;
+constexpr int kLargeFiles = 4;
+constexpr qint64 kLargeFileSize = 256ll << 20;
+constexpr qsizetype kLargeChunk = 4 << 20;
 
 QByteArray RandomBytes(std::mt19937_64& random, qsizetype nSize) {
     QByteArray bytes(nSize, Qt::Uninitialized);
@@ -47,17 +51,52 @@ QByteArray Runs(std::mt19937_64& random, qsizetype nSize) {
     runs.truncate(nSize);
     return runs;
 }
+// A zip archive written with libarchive, each entry stored or deflated.
+class PackageWriter {
+public:
+    explicit PackageWriter(const QString& strPath) : m_pArchive(archive_write_new()) {
+        m_bOk = archive_write_set_format_zip(m_pArchive) == ARCHIVE_OK &&
+                archive_write_open_filename(m_pArchive, QFile::encodeName(strPath).constData()) ==
+                    ARCHIVE_OK;
+    }
+    ~PackageWriter() { archive_write_free(m_pArchive); }
+    bool IsOk() const { return m_bOk; }
+
+    void Begin(const QByteArray& name, qint64 nSize, bool bStored) {
+        archive_entry* pEntry = archive_entry_new();
+        archive_entry_set_pathname(pEntry, name.constData());
+        archive_entry_set_filetype(pEntry, AE_IFREG);
+        archive_entry_set_perm(pEntry, 0644);
+        archive_entry_set_size(pEntry, nSize);
+        archive_entry_set_mtime(pEntry, 1488000000, 0);
+        m_bOk = m_bOk &&
+                (bStored ? archive_write_zip_set_compression_store(m_pArchive)
+                         : archive_write_zip_set_compression_deflate(m_pArchive)) == ARCHIVE_OK &&
+                archive_write_header(m_pArchive, pEntry) == ARCHIVE_OK;
+        archive_entry_free(pEntry);
+    }
+    void Write(const QByteArray& data) {
+        m_bOk = m_bOk && archive_write_data(m_pArchive, data.constData(), size_t(data.size())) ==
+                             la_ssize_t(data.size());
+    }
+    void Add(const QByteArray& name, const QByteArray& data, bool bStored) {
+        Begin(name, data.size(), bStored);
+        Write(data);
+    }
+    bool Finish() { return archive_write_close(m_pArchive) == ARCHIVE_OK && m_bOk; }
+
+private:
+    archive* m_pArchive;
+    bool m_bOk = false;
+};
 } // namespace
 
 bool WriteBenchPackage(const QString& strPath, BenchPackageSize& size) {
     std::mt19937_64 random(20240611);
     std::uniform_real_distribution<double> logSize(std::log(1024.0), std::log(900.0 * 1024));
-    zipFile pZip = zipOpen64(QFile::encodeName(strPath).constData(), APPEND_STATUS_CREATE);
-    if (!pZip)
-        return false;
-    bool bOk = true;
+    PackageWriter writer(strPath);
     size = {};
-    for (int i = 0; i < kFiles && bOk; ++i) {
+    for (int i = 0; i < kFiles && writer.IsOk(); ++i) {
         const qsizetype nSize = qsizetype(std::exp(logSize(random)));
         const int nKind = i % 10;
         const QByteArray data = nKind < 7   ? RandomBytes(random, nSize)
@@ -67,16 +106,33 @@ bool WriteBenchPackage(const QString& strPath, BenchPackageSize& size) {
         const QByteArray name = "pkg/dir" +
                                 QByteArray::number(i % kFolders).rightJustified(2, '0') + "/file" +
                                 QByteArray::number(i).rightJustified(4, '0') + ".dat";
-        zip_fileinfo info{};
-        info.dosDate = 0x58b16a00;
-        bOk = zipOpenNewFileInZip64(pZip, name.constData(), &info, nullptr, 0, nullptr, 0, nullptr,
-                                    bStored ? 0 : Z_DEFLATED, bStored ? 0 : 6, 0) == ZIP_OK &&
-              zipWriteInFileInZip(pZip, data.constData(), unsigned(data.size())) == ZIP_OK &&
-              zipCloseFileInZip(pZip) == ZIP_OK;
+        writer.Add(name, data, bStored);
         size.nUncompressed += data.size();
         ++size.nFiles;
     }
-    bOk = zipClose(pZip, nullptr) == ZIP_OK && bOk;
+    const bool bOk = writer.Finish();
+    size.nPackage = QFileInfo(strPath).size();
+    return bOk;
+}
+
+bool WriteLargeBenchPackage(const QString& strPath, BenchPackageSize& size) {
+    std::mt19937_64 random(20270103);
+    PackageWriter writer(strPath);
+    size = {};
+    for (int i = 0; i < kLargeFiles && writer.IsOk(); ++i) {
+        // Game data: one stored file of random bytes, then text and runs that deflate.
+        const int nKind = i % 4;
+        const bool bStored = nKind < 2;
+        writer.Begin("game/data" + QByteArray::number(i) + ".pak", kLargeFileSize, bStored);
+        for (qint64 nDone = 0; nDone < kLargeFileSize && writer.IsOk(); nDone += kLargeChunk) {
+            writer.Write(nKind < 2   ? RandomBytes(random, kLargeChunk)
+                         : nKind < 3 ? Text(random, kLargeChunk)
+                                     : Runs(random, kLargeChunk));
+        }
+        size.nUncompressed += kLargeFileSize;
+        ++size.nFiles;
+    }
+    const bool bOk = writer.Finish();
     size.nPackage = QFileInfo(strPath).size();
     return bOk;
 }

@@ -1,5 +1,6 @@
-// Extraction of a 100 MB package with ExtractPackage against Info-ZIP's "unzip -o -q", run
-// interleaved in one process; prints the ratio of the median times. Goal: at most 1.1.
+// Extraction of a 100 MB package of 1,000 files, and of a 1 GiB package of four large files, with
+// ExtractPackage against Info-ZIP's "unzip -o -q", run interleaved in one process; prints the
+// ratios of the median times. Goal: at most 0.6 on the 100 MB package.
 #include "bench/zip/BenchPackage.h"
 #include "common/zip/ExtractPackage.h"
 
@@ -14,6 +15,7 @@
 #include <spawn.h>
 #include <string>
 #include <sys/wait.h>
+#include <tuple>
 #include <unistd.h>
 #include <vector>
 
@@ -57,6 +59,20 @@ bool RunUnzip(const QString& strPackage, const QString& strTarget) {
     return ::waitpid(pid, &nStatus, 0) == pid && WIFEXITED(nStatus) && WEXITSTATUS(nStatus) == 0;
 }
 
+// Written when a benchmark first needs it, so that a filter leaving it out spares the time.
+const QString& LargePackagePath() {
+    static const QString strPath = [] {
+        const QString strLarge = WorkFolder() + QStringLiteral("/large.zip");
+        BenchPackageSize size;
+        if (!WriteLargeBenchPackage(strLarge, size))
+            return QString();
+        std::printf("large package: %d files, %.1f MB unpacked, %.1f MB packed\n", size.nFiles,
+                    double(size.nUncompressed) / 1e6, double(size.nPackage) / 1e6);
+        return strLarge;
+    }();
+    return strPath;
+}
+
 void BM_ExtractPackage(benchmark::State& state) {
     for (auto _ : state) {
         const QString strTarget = FreshTarget(state, "ours");
@@ -73,12 +89,40 @@ void BM_Unzip(benchmark::State& state) {
     }
 }
 
+void BM_ExtractLargePackage(benchmark::State& state) {
+    const QString& strPackage = LargePackagePath();
+    for (auto _ : state) {
+        const QString strTarget = FreshTarget(state, "ours-large");
+        if (strPackage.isEmpty() || !ExtractPackage(strPackage, strTarget, false))
+            state.SkipWithError("ExtractPackage failed");
+    }
+}
+
+void BM_UnzipLarge(benchmark::State& state) {
+    const QString& strPackage = LargePackagePath();
+    for (auto _ : state) {
+        const QString strTarget = FreshTarget(state, "unzip-large");
+        if (strPackage.isEmpty() || !RunUnzip(strPackage, strTarget))
+            state.SkipWithError("unzip failed");
+    }
+}
+
 BENCHMARK(BM_ExtractPackage)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime()
     ->Iterations(1)
     ->Repetitions(7);
 BENCHMARK(BM_Unzip)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1)->Repetitions(7);
+BENCHMARK(BM_ExtractLargePackage)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(1)
+    ->Repetitions(3);
+BENCHMARK(BM_UnzipLarge)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(1)
+    ->Repetitions(3);
 
 class MedianReporter : public benchmark::ConsoleReporter {
 public:
@@ -118,12 +162,21 @@ int main(int argc, char** argv) {
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
 
-    const double dOurs = reporter.m_medians["BM_ExtractPackage"];
-    const double dUnzip = reporter.m_medians["BM_Unzip"];
-    if (dOurs <= 0 || dUnzip <= 0)
-        return 1;
-    const double dRatio = dOurs / dUnzip;
-    std::printf("ExtractPackage %.0f ms, unzip %.0f ms (medians): ratio %.2f, goal <= 1.10: %s\n",
-                dOurs, dUnzip, dRatio, dRatio <= 1.10 ? "met" : "MISSED");
-    return 0;
+    bool bAny = false;
+    for (const auto& [pszOurs, pszUnzip, pszPackage] :
+         {std::tuple{"BM_ExtractPackage", "BM_Unzip", "100 MB"},
+          std::tuple{"BM_ExtractLargePackage", "BM_UnzipLarge", "1 GiB"}}) {
+        const double dOurs = reporter.m_medians[pszOurs];
+        const double dUnzip = reporter.m_medians[pszUnzip];
+        if (dOurs <= 0 || dUnzip <= 0)
+            continue;
+        bAny = true;
+        const double dRatio = dOurs / dUnzip;
+        std::printf("%s: ExtractPackage %.0f ms, unzip %.0f ms (medians): ratio %.2f", pszPackage,
+                    dOurs, dUnzip, dRatio);
+        if (pszOurs == std::string("BM_ExtractPackage"))
+            std::printf(", goal <= 0.60: %s", dRatio <= 0.60 ? "met" : "MISSED");
+        std::printf("\n");
+    }
+    return bAny ? 0 : 1;
 }

@@ -2,6 +2,7 @@
 
 #include "common/ini/ProfileLock.h"
 #include "common/platform/UniqueFd.h"
+#include "common/platform/WriteAll.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -37,20 +38,6 @@ struct SetFile {
     UniqueFd m_tempFd;
     bool m_bSaved = false;
 };
-
-bool WriteAll(int nFd, const QByteArray& baData) {
-    qsizetype nDone = 0;
-    while (nDone < baData.size()) {
-        const ssize_t nWritten =
-            ::write(nFd, baData.constData() + nDone, size_t(baData.size() - nDone));
-        if (nWritten < 0 && errno == EINTR)
-            continue;
-        if (nWritten <= 0)
-            return false;
-        nDone += nWritten;
-    }
-    return true;
-}
 
 // Beside the target, with the target's permissions, not flushed.
 void WriteTempFile(SetFile& file, const QByteArray& baData) {

@@ -1,27 +1,20 @@
 #include "common/zip/ExtractPackage.h"
 
 #include "common/zip/FolderPath.h"
-#include "common/zip/ZipReader.h"
+#include "common/zip/LinkTargets.h"
 
 #include <QFileInfo>
 
-namespace {
-QString RelativeName(const QString& strName, bool bStripTop) {
-    if (!bStripTop)
-        return strName;
-    const qsizetype nSlash = strName.indexOf(u'/');
-    return nSlash < 0 ? strName : strName.mid(nSlash + 1);
-}
-} // namespace
-
 bool ExtractPackage(const QString& strPackage, const QString& strTarget, bool bStripTop,
-                    const ZipNameDecoder& decodeName, const QString& strModeSource) {
-    return ExtractPackageResult(strPackage, strTarget, bStripTop, decodeName, strModeSource) ==
-           ZR_OK;
+                    const ZipNameDecoder& decodeName, const QString& strModeSource,
+                    PackageFormats formats) {
+    return ExtractPackageResult(strPackage, strTarget, bStripTop, decodeName, strModeSource,
+                                formats) == ZR_OK;
 }
 
 ZipResult ExtractPackageResult(const QString& strPackage, const QString& strTarget, bool bStripTop,
-                               const ZipNameDecoder& decodeName, const QString& strModeSource) {
+                               const ZipNameDecoder& decodeName, const QString& strModeSource,
+                               PackageFormats formats) {
     if (strTarget.isEmpty() || strPackage.isEmpty() || !QFileInfo::exists(strPackage))
         return ZR_NOFILE;
     if (!IsExistingFolder(strTarget)) {
@@ -30,7 +23,7 @@ ZipResult ExtractPackageResult(const QString& strPackage, const QString& strTarg
         if (!IsExistingFolder(strParent))
             return ZR_NOFILE;
     }
-    const std::unique_ptr<ZipReader> pReader = ZipReader::Open(strPackage, decodeName);
+    const std::unique_ptr<ZipReader> pReader = ZipReader::Open(strPackage, decodeName, formats);
     if (!pReader)
         return ZR_NOFILE;
     if (const ZipResult nResult = pReader->SetBaseFolder(strTarget))
@@ -39,14 +32,20 @@ ZipResult ExtractPackageResult(const QString& strPackage, const QString& strTarg
     ZipEntryInfo info;
     if (const ZipResult nResult = pReader->GetEntry(-1, info))
         return nResult;
-    const int nCount = info.m_nIndex;
-    for (int nIndex = 0; nIndex < nCount; ++nIndex) {
-        if (const ZipResult nResult = pReader->GetEntry(nIndex, info))
+    QList<ZipEntryInfo> entries(info.m_nIndex);
+    for (int nIndex = 0; nIndex < entries.size(); ++nIndex) {
+        if (const ZipResult nResult = pReader->GetEntry(nIndex, entries[nIndex]))
             return nResult;
-        const QString strName = RelativeName(info.m_strName, bStripTop);
+    }
+    const std::optional<QStringList> linkTexts = LinkTexts(entries, bStripTop);
+    if (!linkTexts)
+        return ZR_NOFILE;
+    for (int nIndex = 0; nIndex < entries.size(); ++nIndex) {
+        const QString& strStored = entries[nIndex].m_strName;
+        const QString strName = bStripTop ? StripTopFolder(strStored) : strStored;
         if (bStripTop && strName.isEmpty())
             continue;
-        if (const ZipResult nResult = pReader->ExtractEntry(nIndex, strName))
+        if (const ZipResult nResult = pReader->ExtractEntry(nIndex, strName, linkTexts->at(nIndex)))
             return nResult;
     }
     return ZR_OK;

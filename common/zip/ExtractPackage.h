@@ -1,20 +1,24 @@
 #pragma once
 
 #include "common/zip/ZipEntryName.h"
+#include "common/zip/ZipReader.h"
 #include "common/zip/ZipResult.h"
 
 #include <QString>
 
 // Unpacks a whole package into the target folder, creating the target (one level below an
-// existing or creatable parent). With bStripTop, each name loses everything up to its first "/"
-// and the top folder's own entry is skipped. True when every entry was extracted; it stops at the
-// first failing one and leaves what was written before. strModeSource: see
-// ZipReader::SetModeSource.
+// existing or creatable parent). With bStripTop, each name loses everything up to its first
+// separator ("/" or "\") and the top folder's own entry is skipped. True when every entry was
+// extracted. A package whose entries cannot all be read, or that holds a link leading out of the
+// target, fails before anything is written; otherwise it stops at the first failing entry and
+// leaves what was written before. strModeSource: see ZipReader::SetModeSource.
 bool ExtractPackage(const QString& strPackage, const QString& strTarget, bool bStripTop,
-                    const ZipNameDecoder& decodeName = {}, const QString& strModeSource = {});
+                    const ZipNameDecoder& decodeName = {}, const QString& strModeSource = {},
+                    PackageFormats formats = PackageFormats::Zip);
 
 // The same, with the result of the first failing entry (ZR_WRITE when the disk took no more);
-// ZR_NOFILE when the package or the target cannot be opened.
+// ZR_NOFILE when the package or the target cannot be opened, or a link is refused.
 ZipResult ExtractPackageResult(const QString& strPackage, const QString& strTarget, bool bStripTop,
                                const ZipNameDecoder& decodeName = {},
-                               const QString& strModeSource = {});
+                               const QString& strModeSource = {},
+                               PackageFormats formats = PackageFormats::Zip);

@@ -11,7 +11,7 @@ bool IsExistingFolder(const QString& strPath) {
 }
 
 bool CreateFolderPath(const QString& strPath) {
-    if (strPath.isEmpty() || strPath.size() > MAX_PATH_CHARS)
+    if (strPath.isEmpty() || QFile::encodeName(strPath).size() > MAX_PATH_CHARS)
         return false;
     for (qsizetype nAt = strPath.indexOf(u'/', 1); nAt > 0; nAt = strPath.indexOf(u'/', nAt + 1))
         ::mkdir(QFile::encodeName(strPath.left(nAt)).constData(), 0777);

@@ -2,8 +2,10 @@
 
 #include <QString>
 
-// The longest path, in characters, that a 260-character buffer with its terminator holds.
-constexpr qsizetype MAX_PATH_CHARS = 259;
+#include <climits>
+
+// The longest path the system takes, in bytes of its local encoding.
+constexpr qsizetype MAX_PATH_CHARS = PATH_MAX - 1;
 
 // True when the path exists and is a folder.
 bool IsExistingFolder(const QString& strPath);

@@ -3,6 +3,7 @@
 #include <QRandomGenerator>
 
 #include <cerrno>
+#include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
 
@@ -15,6 +16,10 @@ bool IsReplaceable(int nFolderFd, const QByteArray& name) {
         return false;
     // A read-only file stays, as it would under the read-only attribute, whoever runs us.
     return !S_ISREG(st.st_mode) || (st.st_mode & 0222) != 0;
+}
+
+QByteArray TemporaryName() {
+    return ".jvzip-" + QByteArray::number(QRandomGenerator::global()->generate64(), 36);
 }
 
 timespec ToTimespec(const QDateTime& time) {
@@ -39,7 +44,7 @@ bool OutputFile::Create(int nFolderFd, const QByteArray& name, quint32 nMode, bo
     m_nFolderFd = nFolderFd;
     m_name = name;
     for (int nTry = 0; nTry < 16; ++nTry) {
-        m_tempName = ".jvzip-" + QByteArray::number(QRandomGenerator::global()->generate64(), 36);
+        m_tempName = TemporaryName();
         const int nFd =
             ::openat(nFolderFd, m_tempName.constData(),
                      O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode_t(nMode));
@@ -53,22 +58,27 @@ bool OutputFile::Create(int nFolderFd, const QByteArray& name, quint32 nMode, bo
     return false;
 }
 
-bool OutputFile::Write(const char* pData, qsizetype nSize) {
+bool OutputFile::WriteAt(qint64 nOffset, const char* pData, qsizetype nSize) {
+    m_nEnd = qMax(m_nEnd, nOffset + nSize);
+    // Zeros become a hole, as the archiver's sparse file or a game's padding was.
+    if (nSize == 0 || (pData[0] == 0 && std::memcmp(pData, pData + 1, size_t(nSize - 1)) == 0))
+        return true;
     while (nSize > 0) {
-        const ssize_t nDone = ::write(m_file.Get(), pData, size_t(nSize));
+        const ssize_t nDone = ::pwrite(m_file.Get(), pData, size_t(nSize), off_t(nOffset));
         if (nDone < 0 && errno == EINTR)
             continue;
         if (nDone <= 0)
             return false;
         pData += nDone;
         nSize -= nDone;
+        nOffset += nDone;
     }
     return true;
 }
 
 void OutputFile::SetTimes(const QDateTime& timeAccess, const QDateTime& timeModification) {
-    const timespec times[2] = {ToTimespec(timeAccess), ToTimespec(timeModification)};
-    ::futimens(m_file.Get(), times);
+    m_times[0] = ToTimespec(timeAccess);
+    m_times[1] = ToTimespec(timeModification);
 }
 
 int ReplacedFileMode(int nFolderFd, const QByteArray& name) {
@@ -80,10 +90,30 @@ int ReplacedFileMode(int nFolderFd, const QByteArray& name) {
 }
 
 bool OutputFile::Commit() {
-    const bool bClosed = ::close(m_file.Release()) == 0;
+    const bool bSized = ::ftruncate(m_file.Get(), off_t(m_nEnd)) == 0;
+    ::futimens(m_file.Get(), m_times);
+    const bool bClosed = ::close(m_file.Release()) == 0 && bSized;
     if (bClosed &&
         ::renameat(m_nFolderFd, m_tempName.constData(), m_nFolderFd, m_name.constData()) == 0)
         return true;
     ::unlinkat(m_nFolderFd, m_tempName.constData(), 0);
+    return false;
+}
+
+bool MakeLink(int nFolderFd, const QByteArray& name, const QByteArray& target) {
+    if (!IsReplaceable(nFolderFd, name))
+        return false;
+    for (int nTry = 0; nTry < 16; ++nTry) {
+        const QByteArray tempName = TemporaryName();
+        if (::symlinkat(target.constData(), nFolderFd, tempName.constData()) != 0) {
+            if (errno == EEXIST)
+                continue;
+            return false;
+        }
+        if (::renameat(nFolderFd, tempName.constData(), nFolderFd, name.constData()) == 0)
+            return true;
+        ::unlinkat(nFolderFd, tempName.constData(), 0);
+        return false;
+    }
     return false;
 }

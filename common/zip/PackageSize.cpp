@@ -2,8 +2,10 @@
 
 #include "common/zip/ZipReader.h"
 
-std::optional<qint64> UnpackedSize(const QString& strPackage) {
-    const std::unique_ptr<ZipReader> pReader = ZipReader::Open(strPackage);
+#include <limits>
+
+std::optional<qint64> UnpackedSize(const QString& strPackage, PackageFormats formats) {
+    const std::unique_ptr<ZipReader> pReader = ZipReader::Open(strPackage, {}, formats);
     ZipEntryInfo info;
     if (!pReader || pReader->GetEntry(-1, info) != ZR_OK)
         return std::nullopt;
@@ -12,6 +14,9 @@ std::optional<qint64> UnpackedSize(const QString& strPackage) {
     for (int nIndex = 0; nIndex < nCount; ++nIndex) {
         if (pReader->GetEntry(nIndex, info) != ZR_OK)
             return std::nullopt;
+        // Hostile sizes must not wrap round to a small sum.
+        if (info.m_nUncompressedSize > std::numeric_limits<qint64>::max() - nTotal)
+            return std::numeric_limits<qint64>::max();
         nTotal += info.m_nUncompressedSize;
     }
     return nTotal;

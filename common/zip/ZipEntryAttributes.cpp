@@ -5,6 +5,7 @@ constexpr quint32 kDosAttributes = ZA_READONLY | ZA_HIDDEN | ZA_SYSTEM | ZA_FOLD
 constexpr quint32 kUnixFolderBit = 1u << 30; // S_IFDIR in the high word
 constexpr quint32 kUnixOwnerWriteBit = 1u << 23;
 constexpr quint32 kUnixTypeMask = 0170000;
+constexpr quint32 kUnixHost = 3;
 
 bool IsDosHost(quint32 nHost) {
     return nHost == 0 || nHost == 7 || nHost == 11 || nHost == 14;
@@ -23,9 +24,10 @@ void ApplyHostAttributes(quint32 nVersionMadeBy, quint32 nExternal, ZipEntryInfo
         info.m_nAttributes |= ZA_FOLDER;
     if (!(nExternal & kUnixOwnerWriteBit))
         info.m_nAttributes |= ZA_READONLY;
-    // Only a high word that names a file type is a Unix mode; other hosts leave it empty.
+    // A Unix host stores the mode in the high word, with or without the file type; some writers
+    // leave the word empty, and other hosts never fill it.
     const quint32 nMode = nExternal >> 16;
-    if (nMode & kUnixTypeMask)
+    if (nHost == kUnixHost ? nMode != 0 : (nMode & kUnixTypeMask) != 0)
         info.m_nUnixMode = int(nMode & 0777);
 }
 

@@ -11,6 +11,8 @@ enum ZipAttribute : quint32 {
     ZA_ARCHIVE = 0x20,
 };
 
+enum class ZipLink { None, Symbolic, Hard };
+
 // One entry of an archive. The record asked for with index -1 carries the entry count in m_nIndex.
 struct ZipEntryInfo {
     int m_nIndex = 0;
@@ -21,6 +23,10 @@ struct ZipEntryInfo {
     QDateTime m_timeAccess;
     QDateTime m_timeCreation;
     QDateTime m_timeModification;
-    qint64 m_nCompressedSize = 0;
+    qint64 m_nCompressedSize = 0; // 0 when the format does not tell it before the data
     qint64 m_nUncompressedSize = 0;
+    // A symbolic link's target is relative to the link's folder, a hard link's to the archive's
+    // top; both as stored, decoded like names.
+    ZipLink m_eLink = ZipLink::None;
+    QString m_strLinkTarget;
 };

@@ -2,12 +2,26 @@
 
 #include <QStringDecoder>
 
+#include <algorithm>
+
 bool IsEntrySeparator(QChar ch) {
     return ch == u'/' || ch == u'\\';
 }
 
+namespace {
+bool IsPlainAscii(const QByteArray& name) {
+    return std::all_of(name.begin(), name.end(), [](char ch) { return uchar(ch) < 0x80; });
+}
+
+bool IsValidUtf8(const QByteArray& name) {
+    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    const QString strName = utf8(name);
+    return !utf8.hasError();
+}
+} // namespace
+
 QString DecodeEntryName(const QByteArray& name, bool bUtf8, const ZipNameDecoder& decodeName) {
-    if (bUtf8)
+    if (bUtf8 || (!IsPlainAscii(name) && IsValidUtf8(name)))
         return QString::fromUtf8(name);
     if (decodeName)
         return decodeName(name);
@@ -64,4 +78,9 @@ bool SplitEntryPath(const QString& strName, QStringList& parts) {
         parts.append(strPart);
     }
     return true;
+}
+
+QString StripTopFolder(const QString& strName) {
+    const auto it = std::find_if(strName.begin(), strName.end(), IsEntrySeparator);
+    return it == strName.end() ? strName : strName.sliced(it - strName.begin() + 1);
 }

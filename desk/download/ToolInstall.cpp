@@ -21,7 +21,7 @@ const QString TEXT_CANNOT_REPLACE = QStringLiteral("安装失败：工具文件�
 CTaskResult InstallToolPackage(const QString& strPackage, const QString& strToolFolder,
                                const ZipNameDecoder& decodeName, CTaskRun& run,
                                const std::function<void(CTask& task)>& fnInstalled) {
-    const std::optional<qint64> nUnpackedSize = UnpackedSize(strPackage);
+    const std::optional<qint64> nUnpackedSize = UnpackedSize(strPackage, PackageFormats::Tool);
     if (!nUnpackedSize)
         return CTaskResult::Failed(TEXT_CANNOT_UNPACK);
     const QString strParent = QFileInfo(strToolFolder).absolutePath();
@@ -32,7 +32,8 @@ CTaskResult InstallToolPackage(const QString& strPackage, const QString& strTool
     const QString strStaging = StagingFolderBeside(strToolFolder);
     // What an interrupted install left.
     QDir(strStaging).removeRecursively();
-    const ZipResult nResult = ExtractPackageResult(strPackage, strStaging, true, decodeName);
+    const ZipResult nResult =
+        ExtractPackageResult(strPackage, strStaging, true, decodeName, {}, PackageFormats::Tool);
     if (nResult != ZR_OK || run.IsStopped()) {
         QDir(strStaging).removeRecursively();
         if (run.IsStopped())

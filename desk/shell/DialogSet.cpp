@@ -2,6 +2,7 @@
 
 #include "desk/settings/UserConfig.h"
 #include "desk/skin/DialogUnits.h"
+#include "desk/skin/FocusCue.h"
 #include "desk/skin/PngButton.h"
 #include "desk/skin/PngResource.h"
 #include "desk/skin/SkinFont.h"
@@ -21,13 +22,31 @@ constexpr int SET_OK_PNG = 152;
 constexpr int CANCEL_PNG = 153;
 
 // The text of a check box or radio button, which a click on it toggles as one on the control does.
+// It shows the control's keyboard focus, which the small control has no room for.
 class CButtonText : public QLabel {
 public:
     CButtonText(const QString& strText, QAbstractButton* pButton, QWidget* pParent)
-        : QLabel(strText, pParent), m_pButton(pButton) {}
+        : QLabel(strText, pParent), m_pButton(pButton) {
+        pButton->installEventFilter(this);
+    }
 
 protected:
+    bool eventFilter(QObject* pWatched, QEvent* pEvent) override {
+        if (m_focusCue.Follow(*pEvent))
+            update();
+        return QLabel::eventFilter(pWatched, pEvent);
+    }
+    void paintEvent(QPaintEvent* pEvent) override {
+        QLabel::paintEvent(pEvent);
+        if (!m_pButton->hasFocus() || !m_focusCue.IsShown())
+            return;
+        QPainter painter(this);
+        DrawFocusCue(painter, *this,
+                     QRect(QPoint(0, 0), fontMetrics().size(0, text())).intersected(rect()));
+    }
     void mousePressEvent(QMouseEvent* pEvent) override {
+        if (m_focusCue.Follow(*pEvent))
+            update();
         if (pEvent->button() == Qt::LeftButton)
             m_pButton->setFocus(Qt::MouseFocusReason);
         pEvent->accept();
@@ -40,6 +59,7 @@ protected:
 
 private:
     QAbstractButton* m_pButton;
+    CFocusCue m_focusCue; // the control's
 };
 
 } // namespace

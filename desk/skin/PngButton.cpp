@@ -1,6 +1,7 @@
 #include "desk/skin/PngButton.h"
 
 #include "desk/skin/ButtonFrame.h"
+#include "desk/skin/FocusCue.h"
 #include "desk/skin/PngResource.h"
 
 #include <QMouseEvent>
@@ -32,8 +33,16 @@ void PngButton::paintEvent(QPaintEvent*) {
     const int nFrame = ChooseButtonFrame(isDown(), m_bHover, m_bToggle, m_bSelected);
     const QRect rcSource(nFrame * m_nFrameWidth, 0, m_nFrameWidth, m_nImageHeight);
     QPainter painter(this);
-    painter.drawImage(QRect(0, 0, m_nFrameWidth, m_nImageHeight), m_imgStrip,
-                      PixelRect(m_imgStrip, rcSource));
+    const QRect rcFrame(0, 0, m_nFrameWidth, m_nImageHeight);
+    painter.drawImage(rcFrame, m_imgStrip, PixelRect(m_imgStrip, rcSource));
+    if (hasFocus() && m_focusCue.IsShown())
+        DrawFocusCue(painter, *this, rcFrame);
+}
+
+bool PngButton::event(QEvent* pEvent) {
+    if (m_focusCue.Follow(*pEvent))
+        update();
+    return QAbstractButton::event(pEvent);
 }
 
 void PngButton::mouseMoveEvent(QMouseEvent* pEvent) {

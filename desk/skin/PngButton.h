@@ -1,5 +1,7 @@
 #pragma once
 
+#include "desk/skin/FocusCue.h"
+
 #include <QAbstractButton>
 #include <QBasicTimer>
 #include <QImage>
@@ -12,7 +14,8 @@ class PngButton;
 void SetButtonImage(const QImage& image, PngButton& button);
 
 // A skinned push button that paints one frame of its strip at its top-left corner and nothing
-// else, so the parent's background shows around and through the frame.
+// else, so the parent's background shows around and through the frame; over the frame the focus
+// cue when the keyboard gave it the focus.
 class PngButton : public QAbstractButton {
     Q_OBJECT
 
@@ -24,6 +27,7 @@ public:
     bool m_bSelected = false;
 
 protected:
+    bool event(QEvent* pEvent) override;
     void paintEvent(QPaintEvent* pEvent) override;
     void mouseMoveEvent(QMouseEvent* pEvent) override;
     void leaveEvent(QEvent* pEvent) override;
@@ -40,4 +44,5 @@ private:
     QImage m_imgStrip;
     QRect m_rcPlace; // in the parent's coordinates when the strip was attached
     QBasicTimer m_timerHover;
+    CFocusCue m_focusCue;
 };

@@ -1,11 +1,14 @@
 #include "desk/web/WebPopups.h"
 
+#include "common/platform/gui/NativeWindowEnd.h"
 #include "desk/web/WebPopupBoxes.h"
 
 namespace {
 
 QWidget* Show(CWebPopup* pPopup) {
     pPopup->show();
+    // Gone from the screen, it ends as a closed popup does.
+    WhenNativeWindowDestroyed(pPopup, [pPopup] { pPopup->deleteLater(); });
     return pPopup;
 }
 

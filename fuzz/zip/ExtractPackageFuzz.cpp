@@ -1,5 +1,6 @@
-// Feeds arbitrary bytes to ExtractPackage as a package and checks that nothing was written outside
-// the target folder, no link was followed or made, and nothing was left half-done.
+// Feeds arbitrary bytes to ExtractPackage as a tool package (zip, tar or 7z) and checks that
+// nothing was written outside the target folder, no link was followed, every link made stays
+// inside the target, and nothing was left half-done.
 //
 // Each input runs in a fresh sandbox:
 //   pkg.zip
@@ -112,6 +113,34 @@ bool IsPlantedLink(const QByteArray& relative, const char* pszPath) {
     return false;
 }
 
+// A link the package made: relative, and read from its own folder it stays inside the target,
+// and passes through no link on the way.
+bool StaysInside(const QByteArray& relative, const char* pszPath) {
+    const QByteArray target = ReadLink(pszPath);
+    if (target.isEmpty() || target.startsWith('/'))
+        return false;
+    QByteArrayList parts = relative.split('/');
+    parts.removeLast();
+    const QByteArrayList steps = target.split('/');
+    for (qsizetype i = 0; i < steps.size(); ++i) {
+        const QByteArray& step = steps[i];
+        if (step.isEmpty() || step == ".")
+            continue;
+        if (step == "..") {
+            parts.removeLast();
+            if (parts.size() < 2)
+                return false;
+            continue;
+        }
+        parts.append(step);
+        struct stat st;
+        const QByteArray path = RunFolder() + '/' + parts.join('/');
+        if (i + 1 < steps.size() && ::lstat(path.constData(), &st) == 0 && S_ISLNK(st.st_mode))
+            return false;
+    }
+    return parts.size() >= 2;
+}
+
 int CheckOne(const char* pszPath, const struct stat* pStat, int, FTW*) {
     const QByteArray& run = RunFolder();
     const QByteArray path(pszPath);
@@ -122,8 +151,9 @@ int CheckOne(const char* pszPath, const struct stat* pStat, int, FTW*) {
     if (!bInTarget && relative != "pkg.zip" && relative != "outside" &&
         relative != "outside/keep.txt" && relative != "out" && relative != "out/target")
         Fail("written outside the target", pszPath);
-    if (S_ISLNK(pStat->st_mode) && !IsPlantedLink(relative, pszPath))
-        Fail("a link was made or changed", pszPath);
+    if (S_ISLNK(pStat->st_mode) && !IsPlantedLink(relative, pszPath) &&
+        !(bInTarget && StaysInside(relative, pszPath)))
+        Fail("a link leading outside was made, or a planted one changed", pszPath);
     if (bInTarget && S_ISREG(pStat->st_mode)) {
         if (pStat->st_mode & (S_ISUID | S_ISGID))
             Fail("set-id bit restored", pszPath);
@@ -149,7 +179,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* pData, size_t nSize) {
     CurrentInput() = QByteArray(reinterpret_cast<const char*>(pData), qsizetype(nSize));
     const QString strRun = QFile::decodeName(RunFolder());
     ExtractPackage(strRun + QLatin1StringView("/pkg.zip"),
-                   strRun + QLatin1StringView("/out/target"), (nSize & 1) != 0);
+                   strRun + QLatin1StringView("/out/target"), (nSize & 1) != 0, {}, {},
+                   PackageFormats::Tool);
     CheckSandbox();
     return 0;
 }

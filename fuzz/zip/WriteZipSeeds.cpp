@@ -1,60 +1,76 @@
-// Writes the starting corpus of the zip extraction fuzzer into the folder given: small archives
-// that reach names, hosts, modes, extended timestamps and the links planted in the sandbox.
+// Writes the starting corpus of the package extraction fuzzer into the folder given: small zip,
+// tar and 7z archives written with libarchive that reach names, modes, times, links to keep and
+// to refuse, and the links planted in the sandbox.
 #include <QByteArray>
-#include <QFile>
 #include <QList>
 
-#include <minizip/zip.h>
+#include <archive.h>
+#include <archive_entry.h>
 
 #include <cstdio>
+#include <functional>
+#include <utility>
 
 namespace {
 struct SeedEntry {
+    SeedEntry(QByteArray nameIn, QByteArray dataIn = {}, unsigned nModeIn = 0100644,
+              QByteArray linkIn = {})
+        : name(std::move(nameIn)), data(std::move(dataIn)), nMode(nModeIn),
+          link(std::move(linkIn)) {}
     QByteArray name;
     QByteArray data;
-    quint32 nVersionMadeBy = 20;
-    quint32 nExternal = 0;
-    QByteArray localExtra;
-    quint32 nFlags = 0;
-    int nMethod = Z_DEFLATED;
+    unsigned nMode;  // type and permission bits
+    QByteArray link; // a symbolic link's target, or a hard link's with nMode 0
 };
 
-constexpr quint32 kUnix = (3 << 8) | 20;
+struct SeedFormat {
+    const char* pszSuffix;
+    std::function<int(archive*)> setFormat;
+    std::function<int(archive*)> addFilter;
+};
 
-SeedEntry Unix(const QByteArray& name, const QByteArray& data, quint32 nMode) {
-    return {name, data, kUnix, nMode << 16, {}, 0, Z_DEFLATED};
-}
-
-QByteArray ExtendedTimestamp(char nFlags, int nTimes) {
-    QByteArray field("UT");
-    field += char(1 + 4 * nTimes);
-    field += '\0';
-    field += nFlags;
-    for (int i = 0; i < nTimes; ++i)
-        field += QByteArray("\x00\x10\x5e\x5f", 4);
-    return field;
-}
-
-bool WriteSeed(const QByteArray& path, const QList<SeedEntry>& entries) {
-    zipFile pZip = zipOpen64(path.constData(), APPEND_STATUS_CREATE);
-    if (!pZip)
-        return false;
-    bool bOk = true;
-    for (const SeedEntry& entry : entries) {
-        zip_fileinfo info{};
-        info.dosDate = 0x52cf5296;
-        info.external_fa = entry.nExternal;
-        bOk = bOk &&
-              zipOpenNewFileInZip4_64(pZip, entry.name.constData(), &info,
-                                      entry.localExtra.constData(), uInt(entry.localExtra.size()),
-                                      nullptr, 0, nullptr, entry.nMethod, 6, 0, -MAX_WBITS,
-                                      DEF_MEM_LEVEL, Z_DEFAULT_STRATEGY, nullptr, 0,
-                                      entry.nVersionMadeBy, entry.nFlags, 0) == ZIP_OK &&
-              zipWriteInFileInZip(pZip, entry.data.constData(), unsigned(entry.data.size())) ==
-                  ZIP_OK &&
-              zipCloseFileInZip(pZip) == ZIP_OK;
+bool WriteSeed(const QByteArray& path, const SeedFormat& format, const QList<SeedEntry>& entries) {
+    archive* pArchive = archive_write_new();
+    bool bOk = format.setFormat(pArchive) == ARCHIVE_OK &&
+               (!format.addFilter || format.addFilter(pArchive) == ARCHIVE_OK) &&
+               archive_write_open_filename(pArchive, path.constData()) == ARCHIVE_OK;
+    for (const SeedEntry& seed : entries) {
+        archive_entry* pEntry = archive_entry_new();
+        archive_entry_set_pathname(pEntry, seed.name.constData());
+        archive_entry_set_mtime(pEntry, 1600000000, 0);
+        archive_entry_set_atime(pEntry, 1500000000, 0);
+        if (seed.nMode == 0) {
+            archive_entry_set_hardlink(pEntry, seed.link.constData());
+        } else {
+            archive_entry_set_mode(pEntry, seed.nMode);
+            if ((seed.nMode & 0170000) == 0120000)
+                archive_entry_set_symlink(pEntry, seed.link.constData());
+            else
+                archive_entry_set_size(pEntry, seed.data.size());
+        }
+        const int nHeader = archive_write_header(pArchive, pEntry);
+        // Formats without hard links leave them out; a name a format cannot convert is written
+        // as it is, with a warning.
+        if (seed.nMode == 0 && nHeader == ARCHIVE_FAILED) {
+            archive_entry_free(pEntry);
+            continue;
+        }
+        bOk = bOk && nHeader >= ARCHIVE_WARN &&
+              (seed.data.isEmpty() ||
+               archive_write_data(pArchive, seed.data.constData(), size_t(seed.data.size())) ==
+                   la_ssize_t(seed.data.size()));
+        archive_entry_free(pEntry);
     }
-    return zipClose(pZip, nullptr) == ZIP_OK && bOk;
+    bOk = archive_write_close(pArchive) == ARCHIVE_OK && bOk;
+    archive_write_free(pArchive);
+    return bOk;
+}
+
+SeedEntry Folder(const QByteArray& name) {
+    return {name, {}, 040755, {}};
+}
+SeedEntry Link(const QByteArray& name, const QByteArray& target) {
+    return {name, {}, 0120777, target};
 }
 } // namespace
 
@@ -65,12 +81,13 @@ int main(int argc, char** argv) {
     }
     const QByteArray folder = QByteArray(argv[1]) + '/';
     const QList<std::pair<const char*, QList<SeedEntry>>> seeds = {
-        {"tool.zip",
-         {{"Tool/", {}, 20, 0x10},
-          {"Tool/bin/run.exe", "run run run run"},
-          {"Tool/readme.txt", "stored", 20, 0x20, {}, 0, 0},
-          {"readme.txt", "top"}}},
-        {"hostile.zip",
+        {"tool",
+         {Folder("Tool/"),
+          {"Tool/bin/run.exe", "run run run run", 0100755},
+          {"Tool/readme.txt", "read me", 0100444},
+          {"readme.txt", "top"},
+          {"Tool\\win\\x.dll", "backslashes"}}},
+        {"hostile",
          {{"../x", "x"},
           {"C:\\x", "x"},
           {"\\x", "x"},
@@ -80,23 +97,36 @@ int main(int argc, char** argv) {
           {"link-dir", "x"},
           {"..", "x"},
           {"a/..", "x"}}},
-        {"unix.zip",
-         {Unix("bin/", {}, 040755), Unix("bin/tool", "#!", 0104755), Unix("bin/ro", "r", 0100444),
-          Unix("bin/link", "../../outside/keep.txt", 0120777)}},
-        {"times.zip",
-         {{"t1", "1", 20, 0, ExtendedTimestamp(1, 1)},
-          {"t3", "3", 20, 0, ExtendedTimestamp(7, 3)},
-          {"t-short", "s", 20, 0, ExtendedTimestamp(7, 1)}}},
-        {"names.zip",
-         {{"\xe4\xbd\xa0\xe5\xa5\xbd.txt", "utf8", 20, 0, {}, 0x800},
+        {"links",
+         {Folder("Tool/lib/"),
+          {"Tool/lib/libfoo.so.1", "elf", 0100755},
+          Link("Tool/lib/libfoo.so", "libfoo.so.1"),
+          Link("Tool/up", "../../outside/keep.txt"),
+          Link("Tool/abs", "/etc/passwd"),
+          Link("Tool/dir", "lib"),
+          {"Tool/dir/x", "through a link"},
+          {"Tool/hard", {}, 0, "Tool/lib/libfoo.so.1"}}},
+        {"names",
+         {{"\xe4\xbd\xa0\xe5\xa5\xbd.txt", "utf8"},
           {"\xc4\xe3\xba\xc3.txt", "gbk"},
-          {QByteArray(200, 'n') + "/" + QByteArray(58, 'm'), "long"}}},
-        {"empty.zip", {}},
+          {QByteArray(60, 'n') + "/" + QByteArray(60, 'm') + "/" + QByteArray(60, 'l'), "long"}}},
+        {"empty", {}},
     };
-    for (const auto& [pszName, entries] : seeds) {
-        if (!WriteSeed(folder + pszName, entries)) {
-            std::fprintf(stderr, "cannot write %s%s\n", folder.constData(), pszName);
-            return 1;
+    const SeedFormat formats[] = {
+        {".zip", archive_write_set_format_zip, {}},
+        {".tar.gz", archive_write_set_format_pax_restricted, archive_write_add_filter_gzip},
+        {".tar.xz", archive_write_set_format_gnutar, archive_write_add_filter_xz},
+        {".tar.bz2", archive_write_set_format_ustar, archive_write_add_filter_bzip2},
+        {".tar.zst", archive_write_set_format_pax, archive_write_add_filter_zstd},
+        {".7z", archive_write_set_format_7zip, {}},
+    };
+    for (const SeedFormat& format : formats) {
+        for (const auto& [pszName, entries] : seeds) {
+            const QByteArray path = folder + pszName + format.pszSuffix;
+            if (!WriteSeed(path, format, entries)) {
+                std::fprintf(stderr, "cannot write %s\n", path.constData());
+                return 1;
+            }
         }
     }
     return 0;

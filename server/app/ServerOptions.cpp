@@ -102,12 +102,20 @@ CommandLine ParseServerOptions(const QStringList& rawArguments) {
                                          u"FILE"_s);
     const QCommandLineOption consoleKey({u"console-key"_s, u"console_key"_s},
                                         u"The console's TLS private key (PEM)."_s, u"FILE"_s);
+    const QCommandLineOption minOffers(
+        {u"rollout-min-offers"_s, u"rollout_min_offers"_s},
+        u"Desktops offered a staged client before it may halt itself."_s, u"N"_s,
+        QString::number(options.nRolloutMinOffers));
+    const QCommandLineOption maxFail(
+        {u"rollout-max-fail-pct"_s, u"rollout_max_fail_pct"_s},
+        u"Percent of those that may come back on the old client before it halts itself."_s,
+        u"PERCENT"_s, QString::number(options.nRolloutMaxFailPct));
     const QCommandLineOption config(
         u"config"_s, u"Read options from section [server] of this INI file first."_s, u"FILE"_s);
     const QList<QCommandLineOption> all{
         help,      catalog, bind,        reportPort, httpPort,       publicBase, log,
         codePage,  timeout, signKey,     keygen,     maxConnections, threads,    store,
-        retention, console, consoleCert, consoleKey, config};
+        retention, console, consoleCert, consoleKey, minOffers,      maxFail,    config};
     parser.addOptions(all);
     const QStringList arguments = WithConfigFile(rawArguments, all, config, strMessage);
     if (!strMessage.isEmpty())
@@ -137,6 +145,10 @@ CommandLine ParseServerOptions(const QStringList& rawArguments) {
     options.strStoreUrl = parser.value(store);
     bool bRetentionOk = false;
     options.nRetentionDays = parser.value(retention).toInt(&bRetentionOk);
+    bool bMinOffersOk = false;
+    options.nRolloutMinOffers = parser.value(minOffers).toInt(&bMinOffersOk);
+    bool bMaxFailOk = false;
+    options.nRolloutMaxFailPct = parser.value(maxFail).toInt(&bMaxFailOk);
     const std::optional<ConsoleSettings> consoleSettings =
         ParseConsoleAddress(parser.value(console));
     if (consoleSettings) {
@@ -156,6 +168,10 @@ CommandLine ParseServerOptions(const QStringList& rawArguments) {
         strMessage = u"--threads must be a whole number from 0 to 1024"_s;
     else if (!bRetentionOk || options.nRetentionDays < 2)
         strMessage = u"--retention-days must be a whole number of days, 2 or more"_s;
+    else if (!bMinOffersOk || options.nRolloutMinOffers < 1)
+        strMessage = u"--rollout-min-offers must be a whole number, 1 or more"_s;
+    else if (!bMaxFailOk || options.nRolloutMaxFailPct < 0 || options.nRolloutMaxFailPct > 100)
+        strMessage = u"--rollout-max-fail-pct must be a whole number from 0 to 100"_s;
     else if (!options.strPublicBase.isEmpty() &&
              !QUrl(options.strPublicBase).scheme().startsWith(u"http"_s))
         strMessage = u"--public-base must be an http or https address"_s;

@@ -21,6 +21,8 @@ struct ServerOptions {
     int nThreads = 0;            // event loops of each side; 0: one a core
     QString strStoreUrl;         // empty: the SQLite file beside the catalog; "off": none
     int nRetentionDays = 400;
+    int nRolloutMinOffers = 50; // a staged client halts itself once this many were offered it
+    int nRolloutMaxFailPct = 5; // and more than this share of them did not adopt it
     ConsoleSettings console; // the operator console's own listener
 };
 

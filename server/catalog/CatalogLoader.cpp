@@ -225,6 +225,7 @@ void ReadClient(Reader& reader, CatalogSnapshot& snapshot) {
     }
     rollout.bHalted = object[u"halted"].toBool();
     rollout.strHaltReason = object[u"halt_reason"].toString();
+    rollout.nResumedAt = WholeNumber(object[u"resumed_at"]).value_or(0);
     const QJsonObject previous = object[u"previous"].toObject();
     if (!previous.isEmpty()) {
         const std::optional<qint64> nPreviousSerTime =

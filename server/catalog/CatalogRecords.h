@@ -64,6 +64,7 @@ struct ClientRollout {
     bool bHalted = false;
     QString strHaltReason;
     std::optional<ClientRelease> previous;
+    qint64 nResumedAt = 0; // Unix seconds of the last resume: desktops are counted from then on
 };
 
 // The whole catalog directory as read at one moment, with what was wrong in it.

@@ -22,7 +22,8 @@ constexpr qsizetype kShownTopItems = 5;
 // The names at the package's top, folders with their "/", in the archive's order; nothing when
 // the package cannot be read.
 std::optional<QStringList> TopItems(const QString& strPackage, const ZipNameDecoder& decodeName) {
-    const std::unique_ptr<ZipReader> pReader = ZipReader::Open(strPackage, decodeName);
+    const std::unique_ptr<ZipReader> pReader =
+        ZipReader::Open(strPackage, decodeName, PackageFormats::Tool);
     ZipEntryInfo info;
     if (!pReader || pReader->GetEntry(-1, info) != ZR_OK)
         return std::nullopt;
@@ -31,8 +32,11 @@ std::optional<QStringList> TopItems(const QString& strPackage, const ZipNameDeco
     for (int nIndex = 0; nIndex < nCount; ++nIndex) {
         if (pReader->GetEntry(nIndex, info) != ZR_OK)
             return std::nullopt;
-        const qsizetype nSlash = info.m_strName.indexOf(u'/');
-        const QString strItem = nSlash < 0 ? info.m_strName : info.m_strName.left(nSlash + 1);
+        const QString strBelow = StripTopFolder(info.m_strName);
+        const QString strItem =
+            strBelow.size() == info.m_strName.size()
+                ? info.m_strName
+                : info.m_strName.left(info.m_strName.size() - strBelow.size() - 1) + u'/';
         if (!items.contains(strItem))
             items << strItem;
     }
@@ -65,7 +69,8 @@ void CheckPackage(const QString& strCatalogDir, const QString& strUrl,
     const std::optional<QStringList> items = TopItems(strPackage, decodeName);
     QTemporaryDir unpacked;
     const QString strFolder = unpacked.filePath(u"tool"_s);
-    if (!items || !unpacked.isValid() || !ExtractPackage(strPackage, strFolder, true, decodeName)) {
+    if (!items || !unpacked.isValid() ||
+        !ExtractPackage(strPackage, strFolder, true, decodeName, {}, PackageFormats::Tool)) {
         problems << strName + u" is missing or cannot be unpacked"_s;
         return;
     }

@@ -4,6 +4,8 @@
 #include "server/publish/PackageFiles.h"
 #include "server/publish/PackageSignatures.h"
 
+#include <QDateTime>
+
 using namespace Qt::StringLiterals;
 
 namespace {
@@ -102,6 +104,9 @@ PublishPlan PlanClientRollout(const PublishContext& context, int nPercent) {
     client->insert(u"rollout"_s, nPercent);
     client->remove(u"halted"_s);
     client->remove(u"halt_reason"_s);
+    // What the desktops did before the resume no longer halts the rollout.
+    if (bHalted)
+        client->insert(u"resumed_at"_s, QDateTime::currentSecsSinceEpoch());
     plan.Write(kClientFile, CatalogJson(*client));
     plan.report << u"client.json: %1 offered to %2 % of the desktops (was %3 %%4)"_s
                        .arg(Describe(*client))

@@ -1,8 +1,9 @@
 #include "server/store/ReportSpool.h"
 
-#include <QFile>
+#include "common/platform/WriteAll.h"
 
-#include <cerrno>
+#include <QFile>
+#include <QFileInfo>
 
 #include <fcntl.h>
 #include <sys/file.h>
@@ -12,17 +13,12 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-bool WriteAll(int nFd, const QByteArray& bytes) {
-    qsizetype nDone = 0;
-    while (nDone < bytes.size()) {
-        const ssize_t nWritten = ::write(nFd, bytes.constData() + nDone, bytes.size() - nDone);
-        if (nWritten < 0 && errno == EINTR)
-            continue;
-        if (nWritten <= 0)
-            return false;
-        nDone += nWritten;
-    }
-    return true;
+// A spool made a moment ago must still be there after a power cut.
+void SyncFolderOf(const QString& strPath) {
+    const UniqueFd folder(::open(QFile::encodeName(QFileInfo(strPath).absolutePath()).constData(),
+                                 O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (folder.IsValid())
+        ::fsync(folder.Get());
 }
 
 } // namespace
@@ -40,6 +36,7 @@ std::optional<ReportSpool> ReportSpool::Open(const QString& strPath, QString& st
             continue;
         struct stat status {};
         ::fstat(fd.Get(), &status);
+        SyncFolderOf(strCandidate);
         return ReportSpool(std::move(fd), strCandidate, status.st_size);
     }
     strError = u"every spool beside "_s + strPath + u" is in use"_s;

@@ -187,7 +187,14 @@ void ReportStore::Maintain() {
     if (!m_store || !m_spool.IsEmpty())
         return;
     try {
-        RollUpAndPrune(*m_store, Now() / kDayMs, m_settings.nRetentionDays);
+        // A day at a time; reports that came meanwhile go first, then it goes on.
+        while (RollUpAndPrune(*m_store, Now() / kDayMs, m_settings.nRetentionDays)) {
+            std::lock_guard lock(m_mutex);
+            if (!m_queue.empty() || m_bStop) {
+                m_nNextMaintenanceMs = Ticks();
+                break;
+            }
+        }
     } catch (const SqlError& error) {
         Tell(u"summing up the store failed: "_s + error.Text());
     }

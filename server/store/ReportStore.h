@@ -40,7 +40,7 @@ public:
     ReportStore& operator=(const ReportStore&) = delete;
 
     void Record(QJsonObject entry, std::function<void()> done) override;
-    // Sums up and prunes now, on the writer thread, and waits for it.
+    // Sums up and prunes now, on the writer thread, until done or reports wait, and waits for it.
     void RollUpNow();
 
 private:

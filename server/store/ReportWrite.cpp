@@ -1,5 +1,7 @@
 #include "server/store/ReportWrite.h"
 
+#include <QSqlError>
+
 #include <algorithm>
 
 using namespace Qt::StringLiterals;
@@ -19,26 +21,54 @@ QVariant ToolOf(const ReportRow& row) {
                                                 : QVariant(QMetaType(QMetaType::LongLong));
 }
 
+QVariantList ValuesOf(const ReportRow& row) {
+    const bool bVersion = row.Request() == u"version"_s;
+    return {row.nOrigin,
+            row.nSeq,
+            row.nAtMs,
+            row.Day(),
+            row.Request(),
+            row.Peer(),
+            row.Mac(),
+            bVersion ? TextOrNull(row.Text(u"version"_s)) : QVariant(QMetaType(QMetaType::QString)),
+            ToolOf(row),
+            TextOrNull(row.Text(u"offered_version"_s)),
+            TextOrNull(row.Text(u"offered_sertime"_s)),
+            QString::fromUtf8(row.FieldsJson())};
+}
+
+const QString kInsert = u"INSERT INTO reports (origin, seq, at, day, request, peer, mac, version,"
+                        " tool, offered_version, offered_sertime, fields) VALUES "_s;
+const QString kTuple = u"(?,?,?,?,?,?,?,?,?,?,?,?)"_s;
+const QString kOnce = u" ON CONFLICT (origin, seq) DO NOTHING"_s;
+
+// SQLite runs in the process: one prepared row at a time is fastest there (Qt's driver looks up
+// each placeholder by name, which grows with their number). PostgreSQL gets many rows a
+// statement, to spare round trips.
 void InsertReports(StoreDatabase& store, const QList<ReportRow>& rows) {
+    if (!store.IsPostgres()) {
+        QSqlQuery insert(store.Db());
+        if (!insert.prepare(kInsert + kTuple + kOnce))
+            throw SqlError(insert.lastError().text());
+        for (const ReportRow& row : rows) {
+            const QVariantList values = ValuesOf(row);
+            for (qsizetype i = 0; i < values.size(); ++i)
+                insert.bindValue(int(i), values[i]);
+            if (!insert.exec())
+                throw SqlError(insert.lastError().text());
+        }
+        return;
+    }
     for (qsizetype nFirst = 0; nFirst < rows.size(); nFirst += kRowsPerStatement) {
         const qsizetype nCount = std::min(kRowsPerStatement, rows.size() - nFirst);
-        QString strSql = u"INSERT INTO reports (origin, seq, at, day, request, peer, mac, version,"
-                         " tool, offered_version, offered_sertime, fields) VALUES "_s;
+        QString strSql = kInsert;
         QVariantList values;
         values.reserve(nCount * 12);
         for (qsizetype i = 0; i < nCount; ++i) {
-            const ReportRow& row = rows[nFirst + i];
-            strSql += i == 0 ? u"(?,?,?,?,?,?,?,?,?,?,?,?)"_s : u",(?,?,?,?,?,?,?,?,?,?,?,?)"_s;
-            const bool bVersion = row.Request() == u"version"_s;
-            values << row.nOrigin << row.nSeq << row.nAtMs << row.Day() << row.Request()
-                   << row.Peer() << row.Mac()
-                   << (bVersion ? TextOrNull(row.Text(u"version"_s))
-                                : QVariant(QMetaType(QMetaType::QString)))
-                   << ToolOf(row) << TextOrNull(row.Text(u"offered_version"_s))
-                   << TextOrNull(row.Text(u"offered_sertime"_s))
-                   << QString::fromUtf8(row.FieldsJson());
+            strSql += i == 0 ? kTuple : u',' + kTuple;
+            values += ValuesOf(rows[nFirst + i]);
         }
-        store.Run(strSql + u" ON CONFLICT (origin, seq) DO NOTHING"_s, values);
+        store.Run(strSql + kOnce, values);
     }
 }
 

@@ -42,22 +42,25 @@ void RollUp(StoreDatabase& store, qint64 nFrom, qint64 nTo) {
 
 } // namespace
 
-void RollUpAndPrune(StoreDatabase& store, qint64 nToday, int nRetentionDays) {
+bool RollUpAndPrune(StoreDatabase& store, qint64 nToday, int nRetentionDays) {
+    bool bMore = false;
     store.InTransaction([&] {
         // Taking the row first makes a second server wait here and then find the work done.
         store.Run(u"UPDATE rollup_state SET rolled_until = rolled_until"_s);
         qint64 nFrom = store.Value(u"SELECT rolled_until FROM rollup_state"_s).toLongLong();
         const qint64 nTo = nToday - 1;
         const QVariant firstDay = store.Value(u"SELECT MIN(day) FROM reports"_s);
-        if (!firstDay.isNull())
-            nFrom = std::max(nFrom, std::min(firstDay.toLongLong(), nTo));
-        else
-            nFrom = std::max(nFrom, nTo);
-        if (nFrom < nTo)
-            RollUp(store, nFrom, nTo);
-        const qint64 nRolled = std::max(nFrom, nTo);
+        nFrom = std::max(nFrom, firstDay.isNull() ? nTo : std::min(firstDay.toLongLong(), nTo));
+        const qint64 nRolled = std::max(nFrom, std::min(nFrom + 1, nTo));
+        if (nFrom < nRolled)
+            RollUp(store, nFrom, nRolled);
         store.Run(u"UPDATE rollup_state SET rolled_until = ?"_s, {nRolled});
-        store.Run(u"DELETE FROM reports WHERE day < ?"_s,
-                  {std::min(nRolled, nToday - nRetentionDays)});
+        const qint64 nPruneBefore = std::min(nRolled, nToday - nRetentionDays);
+        if (!firstDay.isNull() && firstDay.toLongLong() < nPruneBefore) {
+            store.Run(u"DELETE FROM reports WHERE day = ?"_s, {firstDay});
+            bMore = true;
+        }
+        bMore = bMore || nRolled < nTo;
     });
+    return bMore;
 }

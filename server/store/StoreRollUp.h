@@ -2,7 +2,9 @@
 
 #include "server/store/StoreDatabase.h"
 
-// Sums up every day before yesterday that is not summed up yet (active desktops, starts, new
-// desktops, tool runs, each desktop's first day and latest version), then prunes the rows older
-// than the retention that are summed up. Servers sharing a database take turns. Throws SqlError.
-void RollUpAndPrune(StoreDatabase& store, qint64 nToday, int nRetentionDays);
+// Sums up the first day before yesterday that is not summed up yet (active desktops, starts, new
+// desktops, tool runs, each desktop's first day and latest version) and prunes the oldest day of
+// rows older than the retention that is summed up, in one short transaction, so that reports
+// wait little behind it. True while there is more to do. Servers sharing a database take turns.
+// Throws SqlError.
+bool RollUpAndPrune(StoreDatabase& store, qint64 nToday, int nRetentionDays);

@@ -1,4 +1,5 @@
 #include "tests/e2e/ProgramJourney.h"
+#include "tests/e2e/ServerProgram.h"
 #include "tests/support/ClientPackage.h"
 #include "tests/support/ReportCaptureServer.h"
 #include "tests/support/ServerHarness.h"
@@ -24,59 +25,6 @@ quint16 FreePort() {
     QTcpServer server;
     return server.listen(QHostAddress::LocalHost, 0) ? server.serverPort() : 0;
 }
-
-// jovra-server as a program of its own, on ports it picks, logging to a file, with a store of its
-// own: the default beside a catalog folder in /tmp is shared by every run on the machine.
-class ServerProgram {
-public:
-    ServerProgram(const QString& strCatalog, const QString& strPublicBase)
-        : m_strLog(m_logDir.filePath(u"server.log"_s)) {
-        m_process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        m_process.start(QStringLiteral(JOVRA_SERVER_PROGRAM),
-                        {u"--catalog"_s, strCatalog, u"--report-port"_s, u"0"_s, u"--http-port"_s,
-                         u"0"_s, u"--public-base"_s, strPublicBase, u"--log"_s, m_strLog,
-                         u"--threads"_s, u"2"_s, u"--store"_s,
-                         u"sqlite:"_s + m_logDir.filePath(u"reports.db"_s)});
-    }
-    ~ServerProgram() {
-        m_process.terminate();
-        m_process.waitForFinished(kProgramWaitMs);
-    }
-
-    // The first log line says where it listens.
-    bool AwaitListening() {
-        return QTest::qWaitFor(
-            [&] {
-                for (const QJsonObject& line : LogLines(u"listening"_s)) {
-                    m_nReportPort = quint16(line[u"report_port"_s].toInt());
-                    m_nHttpPort = quint16(line[u"http_port"_s].toInt());
-                }
-                return m_nReportPort != 0;
-            },
-            kProgramWaitMs);
-    }
-    QList<QJsonObject> LogLines(const QString& strKey) const {
-        QList<QJsonObject> lines;
-        QFile file(m_strLog);
-        if (file.open(QIODevice::ReadOnly)) {
-            while (!file.atEnd()) {
-                const QJsonObject line = QJsonDocument::fromJson(file.readLine()).object();
-                if (line.contains(strKey))
-                    lines << line;
-            }
-        }
-        return lines;
-    }
-    quint16 ReportPort() const { return m_nReportPort; }
-    quint16 HttpPort() const { return m_nHttpPort; }
-
-private:
-    QTemporaryDir m_logDir;
-    const QString m_strLog;
-    QProcess m_process;
-    quint16 m_nReportPort = 0;
-    quint16 m_nHttpPort = 0;
-};
 
 // A copy of a catalog directory with the same modification times, as rsync -a makes it.
 bool CopyCatalog(const QString& strFrom, const QString& strTo) {
@@ -104,8 +52,8 @@ TEST_F(ProgramJourneyTest, SynchronisesThroughALoadBalancerInFrontOfTwoServers) 
     const quint16 nReportPort = FreePort();
     const quint16 nHttpPort = FreePort();
     const QString strBase = u"http://127.0.0.1:%1"_s.arg(nHttpPort);
-    ServerProgram first(catalog.Path(), strBase);
-    ServerProgram second(copyDir.path(), strBase);
+    ServerProgram first(catalog.Path(), {u"--public-base"_s, strBase});
+    ServerProgram second(copyDir.path(), {u"--public-base"_s, strBase});
     ASSERT_TRUE(first.AwaitListening());
     ASSERT_TRUE(second.AwaitListening());
 

@@ -111,7 +111,7 @@ TEST_F(PackageTest, InstallsTheProgramsTheLauncherTheMenuEntryAndIcons) {
     // Computed from the programs' libraries, not listed by hand.
     const auto [nCode, strDepends] = RunTool(u"dpkg-deb"_s, {u"-f"_s, s_strPackage, u"Depends"_s});
     ASSERT_EQ(nCode, 0) << strDepends.toStdString();
-    for (const char* pszLibrary : {"libqt6widgets6", "libcurl4", "libsodium23", "libminizip1"})
+    for (const char* pszLibrary : {"libqt6widgets6", "libcurl4", "libsodium23", "libarchive13"})
         EXPECT_TRUE(strDepends.contains(QLatin1StringView(pszLibrary))) << strDepends.toStdString();
 }
 

@@ -95,7 +95,7 @@ TEST_F(ServerPackageTest, TheConfigurationIsAConffileThatNamesEveryOption) {
 
     QSet<QString> keys;
     QSet<QString> set;
-    QString strPrevious;
+    bool bExplained = false; // in a paragraph that a comment opens
     for (const QString& strLine : ReadText(Root(kConfig)).split(u'\n')) {
         const QRegularExpressionMatch key =
             QRegularExpression(u"^(;?)([a-z_-]+)="_s).match(strLine);
@@ -103,9 +103,10 @@ TEST_F(ServerPackageTest, TheConfigurationIsAConffileThatNamesEveryOption) {
             keys.insert(key.captured(2));
             if (key.captured(1).isEmpty())
                 set.insert(key.captured(2));
-            EXPECT_TRUE(strPrevious.startsWith(u"; "_s)) << strLine.toStdString();
+            EXPECT_TRUE(bExplained) << strLine.toStdString();
+        } else {
+            bExplained = strLine.startsWith(u"; "_s) || (bExplained && !strLine.isEmpty());
         }
-        strPrevious = strLine;
     }
     const auto sorted = [](const QSet<QString>& names) {
         QStringList list(names.begin(), names.end());

@@ -34,14 +34,14 @@ TEST(RolloutChoiceTest, ADesktopIsOfferedTheNewClientOnlyInsideItsShare) {
         const std::optional<ClientRelease> client = ClientOffered(kNew, rollout, strMac);
         return client ? client->nSerTime : 0;
     };
-    const ClientRollout staged{20, false, {}, kOld};
+    const ClientRollout staged{20, false, {}, kOld, 0};
     EXPECT_EQ(offered(strInside, staged), 900);
     EXPECT_EQ(offered(strOutside, staged), 500);
     EXPECT_EQ(offered(strInside.toUpper(), staged), 900);
-    EXPECT_EQ(offered(strInside, {20, true, u"halted"_s, kOld}), 500);
-    EXPECT_EQ(offered(strOutside, {20, false, {}, std::nullopt}), 0);
-    EXPECT_EQ(offered(strOutside, {100, false, {}, std::nullopt}), 900);
-    EXPECT_EQ(offered(strInside, {0, false, {}, kOld}), 500);
+    EXPECT_EQ(offered(strInside, {20, true, u"halted"_s, kOld, 0}), 500);
+    EXPECT_EQ(offered(strOutside, {20, false, {}, std::nullopt, 0}), 0);
+    EXPECT_EQ(offered(strOutside, {100, false, {}, std::nullopt, 0}), 900);
+    EXPECT_EQ(offered(strInside, {0, false, {}, kOld, 0}), 500);
     EXPECT_EQ(ClientOffered(std::nullopt, staged, strInside), std::nullopt);
 }
 

@@ -39,6 +39,17 @@ QString LocalHttpServer::Url(const QString& strPath) const {
     return QStringLiteral("%1://127.0.0.1:%2%3").arg(m_strScheme).arg(m_nPort).arg(strPath);
 }
 
+void LocalHttpServer::ServeEndless(const std::string& strPath, std::atomic<qint64>& nSent) {
+    m_pServer->Get(strPath, [&nSent](const httplib::Request&, httplib::Response& response) {
+        response.set_chunked_content_provider(
+            "application/zip", [&nSent](size_t, httplib::DataSink& sink) {
+                const std::string block(64 * 1024, 'z');
+                nSent += qint64(block.size());
+                return nSent < (qint64(1) << 30) && sink.write(block.data(), block.size());
+            });
+    });
+}
+
 void LocalHttpServer::WaitForShutdown() {
     std::unique_lock lock(m_mutex);
     m_shutdown.wait(lock, [this] { return m_bShuttingDown; });

@@ -4,6 +4,7 @@
 
 #include <httplib.h>
 
+#include <atomic>
 #include <condition_variable>
 #include <memory>
 #include <mutex>
@@ -21,6 +22,10 @@ public:
     httplib::Server& Routes() { return *m_pServer; }
     bool Start();
     QString Url(const QString& strPath) const;
+
+    // A body without end at strPath, sent in chunks without a length (up to 1 GiB); nSent counts
+    // what went into the connection.
+    void ServeEndless(const std::string& strPath, std::atomic<qint64>& nSent);
 
     // For handlers that stall mid-response: returns once the server is shutting down.
     void WaitForShutdown();

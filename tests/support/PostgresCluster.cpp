@@ -1,13 +1,13 @@
 #include "tests/support/PostgresCluster.h"
 
+#include "tests/support/LocalPorts.h"
+
 #include <QDir>
 #include <QProcess>
 
 #include <memory>
 
-#include <netinet/in.h>
 #include <pwd.h>
-#include <sys/socket.h>
 #include <unistd.h>
 
 using namespace Qt::StringLiterals;
@@ -21,19 +21,6 @@ bool RunsAsRoot() {
     return ::geteuid() == 0;
 }
 
-// PostgreSQL listens on no TCP port here, but its socket file is named after one.
-int FreePort() {
-    const int nFd = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t nLength = sizeof address;
-    ::bind(nFd, reinterpret_cast<sockaddr*>(&address), sizeof address);
-    ::getsockname(nFd, reinterpret_cast<sockaddr*>(&address), &nLength);
-    ::close(nFd);
-    return ntohs(address.sin_port);
-}
-
 } // namespace
 
 PostgresCluster* PostgresCluster::Shared(QString& strError) {
@@ -42,12 +29,17 @@ PostgresCluster* PostgresCluster::Shared(QString& strError) {
     static bool s_bTried = false;
     if (!s_bTried) {
         s_bTried = true;
-        std::unique_ptr<PostgresCluster> pCluster(new PostgresCluster);
-        if (pCluster->Start(s_strError))
-            s_pCluster = std::move(pCluster);
+        s_pCluster = Make(false, s_strError);
     }
     strError = s_strError;
     return s_pCluster.get();
+}
+
+std::unique_ptr<PostgresCluster> PostgresCluster::Make(bool bDurable, QString& strError) {
+    std::unique_ptr<PostgresCluster> pCluster(new PostgresCluster);
+    if (!pCluster->Start(bDurable, strError))
+        return nullptr;
+    return pCluster;
 }
 
 bool PostgresCluster::RunAsOwner(const QStringList& command, QString& strOutput) const {
@@ -63,7 +55,7 @@ bool PostgresCluster::RunAsOwner(const QStringList& command, QString& strOutput)
     return process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0;
 }
 
-bool PostgresCluster::Start(QString& strError) {
+bool PostgresCluster::Start(bool bDurable, QString& strError) {
     if (!m_dir.isValid()) {
         strError = u"no temporary folder"_s;
         return false;
@@ -85,10 +77,12 @@ bool PostgresCluster::Start(QString& strError) {
         strError = u"initdb failed: "_s + strOutput;
         return false;
     }
-    m_nPort = FreePort();
-    const QString strOptions =
-        u"-p %1 -k %2 -c listen_addresses='' -c fsync=off -c full_page_writes=off"_s.arg(m_nPort)
-            .arg(m_strDir);
+    // PostgreSQL listens on no TCP port here, but its socket file is named after one.
+    m_nPort = FreeLocalPort();
+    QString strOptions =
+        u"-p %1 -k %2 -c listen_addresses='' -c max_connections=50"_s.arg(m_nPort).arg(m_strDir);
+    if (!bDurable)
+        strOptions += u" -c fsync=off -c full_page_writes=off"_s;
     if (!RunAsOwner({kBin + u"pg_ctl"_s, u"-D"_s, strData, u"-o"_s, strOptions, u"-l"_s,
                      m_strDir + u"/server.log"_s, u"-w"_s, u"start"_s},
                     strOutput)) {

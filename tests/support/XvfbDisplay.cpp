@@ -22,6 +22,17 @@ XvfbDisplay::XvfbDisplay() {
         m_strDisplay = u':' + QString::fromLatin1(baNumber);
 }
 
+QString XvfbDisplay::XDoTool(const QStringList& args) const {
+    QProcess tool;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(u"DISPLAY"_s, m_strDisplay);
+    tool.setProcessEnvironment(environment);
+    tool.start(u"xdotool"_s, args);
+    if (!tool.waitForFinished(START_WAIT_MS) || tool.exitCode() != 0)
+        return {};
+    return QString::fromUtf8(tool.readAllStandardOutput()).trimmed();
+}
+
 XvfbDisplay::~XvfbDisplay() {
     m_server.terminate();
     m_server.waitForFinished(START_WAIT_MS);

@@ -2,6 +2,7 @@
 
 #include <QProcess>
 #include <QString>
+#include <QStringList>
 
 // An X server of this process on a display number it picks, as a user's desktop without a GPU
 // has one: a GL context there loads Mesa's software driver. It ends with the object.
@@ -14,6 +15,9 @@ public:
 
     // ":<number>"; empty when Xvfb did not start.
     const QString& Display() const { return m_strDisplay; }
+    // xdotool on this display, as a player's mouse and keyboard; its output, empty when it
+    // failed.
+    QString XDoTool(const QStringList& args) const;
 
 private:
     QProcess m_server;

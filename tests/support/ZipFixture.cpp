@@ -4,12 +4,16 @@
 #include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
 #include <QtEndian>
-
-#include <minizip/zip.h>
 
 #include <ctime>
 #include <sys/stat.h>
+
+using namespace Qt::StringLiterals;
 
 FixtureEntry FolderEntry(const QByteArray& name) {
     FixtureEntry entry;
@@ -38,25 +42,34 @@ FixtureEntry WindowsEntry(const QByteArray& name, const QByteArray& data, quint3
 }
 
 bool WriteZip(const QString& strPath, const QList<FixtureEntry>& entries) {
-    zipFile pZip = zipOpen64(QFile::encodeName(strPath).constData(), APPEND_STATUS_CREATE);
-    if (!pZip)
-        return false;
-    bool bOk = true;
+    QJsonArray list;
     for (const FixtureEntry& entry : entries) {
-        zip_fileinfo info{};
-        info.dosDate = entry.nDosDateTime;
-        info.external_fa = entry.nExternal;
-        bOk = bOk &&
-              zipOpenNewFileInZip4_64(pZip, entry.name.constData(), &info,
-                                      entry.localExtra.constData(), uInt(entry.localExtra.size()),
-                                      nullptr, 0, nullptr, entry.nMethod, entry.nMethod ? 6 : 0, 0,
-                                      -MAX_WBITS, DEF_MEM_LEVEL, Z_DEFAULT_STRATEGY, nullptr, 0,
-                                      entry.nVersionMadeBy, entry.nFlags, 0) == ZIP_OK &&
-              zipWriteInFileInZip(pZip, entry.data.constData(), unsigned(entry.data.size())) ==
-                  ZIP_OK &&
-              zipCloseFileInZip(pZip) == ZIP_OK;
+        const quint32 nDate = entry.nDosDateTime >> 16;
+        const quint32 nTime = entry.nDosDateTime & 0xffff;
+        const QJsonArray dateTime = {int(1980 + (nDate >> 9)), int((nDate >> 5) & 0x0f),
+                                     int(nDate & 0x1f),        int(nTime >> 11),
+                                     int((nTime >> 5) & 0x3f), int(2 * (nTime & 0x1f))};
+        list.append(QJsonObject{
+            {u"name"_s, QString::fromLatin1(entry.name.toHex())},
+            {u"data"_s, QString::fromLatin1(entry.data.toHex())},
+            {u"zeros"_s, entry.nZeros},
+            {u"method"_s, entry.nMethod},
+            {u"date_time"_s, dateTime},
+            {u"create_system"_s, int(entry.nVersionMadeBy >> 8)},
+            {u"create_version"_s, int(entry.nVersionMadeBy & 0xff)},
+            {u"external"_s, qint64(entry.nExternal)},
+            {u"flags"_s, int(entry.nFlags)},
+            {u"local_extra"_s, QString::fromLatin1(entry.localExtra.toHex())},
+        });
     }
-    return zipClose(pZip, nullptr) == ZIP_OK && bOk;
+    const QByteArray spec =
+        QJsonDocument(QJsonObject{{u"path"_s, strPath}, {u"entries"_s, list}}).toJson();
+    QProcess python;
+    python.start(QStringLiteral(JOVRA_PYTHON), {u"-I"_s, QStringLiteral(JOVRA_ZIP_WRITER)});
+    python.write(spec);
+    python.closeWriteChannel();
+    return python.waitForFinished(-1) && python.exitStatus() == QProcess::NormalExit &&
+           python.exitCode() == 0;
 }
 
 QByteArray ReadFileBytes(const QString& strPath) {

@@ -6,10 +6,11 @@
 #include <QString>
 #include <QStringList>
 
-// One entry of an archive written by the tests with minizip's zip API.
+// One entry of an archive the tests write with Python's zipfile (tests/support/write_zip.py).
 struct FixtureEntry {
     QByteArray name;
     QByteArray data;
+    qint64 nZeros = 0;                 // zero bytes before data, written as holes
     int nMethod = 8;                   // deflate; 0 stores
     quint32 nDosDateTime = 0x52cf5296; // 2021-06-15 10:20:44
     quint32 nVersionMadeBy = 20;       // host 0 (DOS) in the high byte
@@ -28,7 +29,7 @@ bool WriteZip(const QString& strPath, const QList<FixtureEntry>& entries);
 QByteArray ReadFileBytes(const QString& strPath);
 bool WriteFileBytes(const QString& strPath, const QByteArray& bytes);
 
-// Offsets inside a written archive, for the faults minizip cannot write.
+// Offsets inside a written archive, for the faults no archiver writes.
 constexpr qsizetype LOCAL_FLAGS = 6;
 constexpr qsizetype LOCAL_METHOD = 8;
 constexpr qsizetype LOCAL_UNCOMPRESSED = 22;

@@ -12,6 +12,7 @@
 
 #include <QProcess>
 
+#include <atomic>
 #include <functional>
 #include <memory>
 
@@ -444,6 +445,15 @@ protected:
             scene.strPackageKey = QString::fromLatin1(m_keyLine);
     }
 
+    // Every file of the installation with its bytes, but for usercfg.dat, which notes a refused
+    // offer.
+    static QMap<QString, QByteArray> Installation(const UpdateScene& scene) {
+        QMap<QString, QByteArray> contents = FolderContents(scene.folder.AppDir());
+        contents.remove(u"usercfg.dat"_s);
+        contents.remove(u"usercfg.dat.lock"_s);
+        return contents;
+    }
+
     // Installs and hands over to the new desktop.
     static void ExpectInstalled(UpdateScene& scene) {
         ASSERT_TRUE(scene.Task().Start());
@@ -517,20 +527,38 @@ TEST_F(UpdateAttackTest, NothingTheNetworkChoosesIsInstalledRecordedOrOverwritte
         SCOPED_TRACE(c.pszName);
         UpdateScene scene;
         Prepare(scene, c.strVersion, c.strSerTime, Url(c.strPackage), c.bKeyed);
-        const QMap<QString, QByteArray> before = FolderContents(scene.folder.AppDir());
+        const QMap<QString, QByteArray> before = Installation(scene);
         scene.RunUpdate();
         EXPECT_EQ(scene.statuses, c.statuses);
         EXPECT_EQ(scene.nCloses, 0);
         EXPECT_TRUE(StandInStarts(scene.folder, u"Jovra_desk"_s).isEmpty());
-        // Byte for byte as it was, but for the note that this offer failed.
-        QMap<QString, QByteArray> after = FolderContents(scene.folder.AppDir());
-        EXPECT_EQ(after.take(u"usercfg.dat"_s).isEmpty(), false);
-        QMap<QString, QByteArray> expected = before;
-        expected.remove(u"usercfg.dat"_s);
-        EXPECT_EQ(after, expected);
+        EXPECT_TRUE(Installation(scene) == before);
         EXPECT_EQ(scene.UserValue(u"version"_s), u"1.0.0"_s);
         EXPECT_EQ(scene.UserValue(u"sertime"_s), u"1700000100"_s);
     }
+}
+
+// The honest client's signature beside a package without end, sent without a length: the
+// transfer stops once it passes the signed size, and nothing of it stays.
+TEST_F(UpdateAttackTest, AnEndlessClientPackageIsStoppedAtItsSignedSize) {
+    const QByteArray signature = ReadFileBytes(m_server.Catalog().Path() + u"/files/"_s +
+                                               ClientTwoPackage() + u".minisig"_s);
+    ASSERT_FALSE(signature.isEmpty());
+    LocalHttpServer endless;
+    std::atomic<qint64> nSent = 0;
+    endless.ServeEndless("/client.zip", nSent);
+    endless.Routes().Get("/client.zip.minisig", [&](const httplib::Request&, httplib::Response& r) {
+        r.set_content(signature.toStdString(), "text/plain");
+    });
+    ASSERT_TRUE(endless.Start());
+    UpdateScene scene;
+    Prepare(scene, u"2.0.0"_s, u"1800000000"_s, endless.Url(u"/client.zip"_s));
+    const QMap<QString, QByteArray> before = Installation(scene);
+    scene.RunUpdate();
+    EXPECT_EQ(scene.statuses, (QStringList{TEXT_FOUND, TEXT_BAD_SIGNATURE}));
+    EXPECT_LT(nSent.load(), qint64(64) << 20);
+    EXPECT_TRUE(Installation(scene) == before);
+    EXPECT_FALSE(scene.folder.Exists(u".jovra-update"_s));
 }
 
 TEST_F(UpdateAttackTest, TheHonestSignedClientInstallsAndSoDoesOneSignedByHandWithMinisign) {

@@ -1,10 +1,12 @@
 #include "common/net/ReportConnection.h"
 #include "common/platform/ProcessControl.h"
 #include "desk/serverlink/ClientVersionCheck.h"
+#include "desk/settings/UpdateDescriptor.h"
 #include "tests/support/ClientPackage.h"
 #include "tests/support/ScriptedUserPrompts.h"
 #include "tests/support/ServerHarness.h"
 #include "tests/support/StandIn.h"
+#include "tests/support/XvfbDisplay.h"
 #include "tests/support/ZipFixture.h"
 
 #include <QFile>
@@ -143,6 +145,56 @@ TEST(UpdaterEndToEndTest, BothProgramsOfAPackageMadeOnWindowsStayExecutable) {
         UpdateThroughTheDesktop(folder, WindowsClientPackageBytes(UpdaterBytes())));
     EXPECT_EQ(folder.Mode(u"Jovra_desk"_s), 0700);
     EXPECT_EQ(folder.Mode(u"Jv_Update"_s), 0700);
+}
+
+// The real updater under Xvfb, its window closed (Esc, as its close box) once it has begun to
+// unpack a client that takes a while to unpack and swap in: it ends, leaving client 1.0.0 whole
+// with its version, update.ini for the next try and no desktop started.
+TEST(UpdaterEndToEndTest, ClosingTheWindowWhileItUnpacksOrSwapsKeepsTheOldClientAndEnds) {
+    const XvfbDisplay xvfb;
+    if (xvfb.Display().isEmpty())
+        GTEST_SKIP() << "Xvfb did not start";
+    QList<FixtureEntry> entries = ClientEntries();
+    entries << UnixEntry("data/big.bin", QByteArray(64 << 20, '\0'), 0100644);
+    for (int i = 0; i < 300; ++i)
+        entries << UnixEntry("data/many/" + QByteArray::number(i), "2.0", 0100644);
+    ServerHarness server;
+    AnnounceClientTwo(server.Catalog(), PackageBytes(entries));
+    ASSERT_TRUE(server.Start());
+    ProgramDir folder;
+    ASSERT_TRUE(InstallClientOne(folder));
+    ASSERT_TRUE(folder.Write(u"Jv_Update"_s, UpdaterBytes()));
+    ASSERT_TRUE(QFile::setPermissions(folder.FilePath(u"Jv_Update"_s),
+                                      QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+    ASSERT_TRUE(InstallStandIn(folder, u"Jovra_desk"_s, "\nbuild 1.0"));
+    ASSERT_TRUE(WriteUpdateDescriptor(
+        folder.AppDir(), {u"2.0.0"_s, u"1800000000"_s,
+                          server.Server().PublicBase() + u"/files/"_s + ClientTwoPackage()}));
+
+    QProcess updater;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(u"QT_QPA_PLATFORM"_s, u"xcb"_s);
+    environment.insert(u"DISPLAY"_s, xvfb.Display());
+    updater.setProcessEnvironment(environment);
+    updater.setProcessChannelMode(QProcess::ForwardedChannels);
+    updater.start(folder.FilePath(u"Jv_Update"_s));
+    ASSERT_TRUE(WaitUntil([&] { return folder.Exists(u".jovra-update/staging"_s); }, 30000));
+    const QString strWindow = xvfb.XDoTool({u"search"_s, u"--name"_s, u"^Update$"_s});
+    ASSERT_FALSE(strWindow.isEmpty());
+    xvfb.XDoTool({u"windowfocus"_s, u"--sync"_s, strWindow});
+    xvfb.XDoTool({u"key"_s, u"Escape"_s});
+
+    ASSERT_TRUE(updater.waitForFinished(30000));
+    EXPECT_EQ(folder.Value(u"usercfg.dat"_s, u"jovraver"_s, u"version"_s), u"1.0.0"_s);
+    EXPECT_EQ(folder.Value(u"usercfg.dat"_s, u"jovraver"_s, u"sertime"_s), u"1700000100"_s);
+    EXPECT_EQ(folder.Read(u"readme.txt"_s), "1.0");
+    EXPECT_FALSE(folder.Exists(u"data/notes.txt"_s));
+    EXPECT_FALSE(folder.Exists(u"data/big.bin"_s));
+    EXPECT_FALSE(folder.Exists(u"data/many"_s));
+    EXPECT_FALSE(folder.Exists(u".jovra-update/staging"_s));
+    EXPECT_FALSE(folder.Exists(u".jovra-update/journal"_s));
+    EXPECT_TRUE(folder.Exists(u"update.ini"_s));
+    EXPECT_TRUE(StandInStarts(folder, u"Jovra_desk"_s).isEmpty());
 }
 
 // A peer announces a client whose package address ends in /jovra.ini, then an unsigned client.

@@ -1,4 +1,5 @@
 #include "common/zip/ExtractPackage.h"
+#include "tests/support/PublisherArchives.h"
 #include "tests/support/ZipFixture.h"
 
 #include <QDir>
@@ -9,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <unistd.h>
 
 using namespace Qt::StringLiterals;
 
@@ -40,7 +42,7 @@ int OpenDescriptors() {
                    .size());
 }
 
-TEST_F(ExtractPackageTest, TopFolderIsStrippedOnlyWhenAskedAndOnlyAtSlashes) {
+TEST_F(ExtractPackageTest, TopFolderIsStrippedOnlyWhenAskedAtEitherSeparator) {
     FixtureEntry markedBySlash = Entry("Tool/cache/", {});
     const QList<FixtureEntry> tool = {
         FolderEntry("Tool/"),
@@ -69,9 +71,15 @@ TEST_F(ExtractPackageTest, TopFolderIsStrippedOnlyWhenAskedAndOnlyAtSlashes) {
          {u"Tool"_s, u"Tool/bin"_s, u"Tool/bin/run.exe"_s, u"Tool/cache"_s, u"Tool/docs"_s,
           u"readme.txt"_s},
          "Tool/bin/run.exe"},
+        // As Windows PowerShell's Compress-Archive writes names.
         {"backslashes",
-         {Entry("Tool\\bin\\run.exe", "run")},
+         {Entry("Tool\\bin\\run.exe", "run"), Entry("Tool\\readme.txt", "r")},
          true,
+         {u"bin"_s, u"bin/run.exe"_s, u"readme.txt"_s},
+         "bin/run.exe"},
+        {"backslashes-kept",
+         {Entry("Tool\\bin\\run.exe", "run")},
+         false,
          {u"Tool"_s, u"Tool/bin"_s, u"Tool/bin/run.exe"_s},
          "Tool/bin/run.exe"},
     };
@@ -218,6 +226,103 @@ TEST_F(ExtractPackageTest, LeavesNoDescriptorOpen) {
     EXPECT_TRUE(ExtractPackage(strGood, Path(u"t1"_s), false));
     EXPECT_FALSE(ExtractPackage(Path(u"damaged.zip"_s), Path(u"t2"_s), false));
     EXPECT_EQ(OpenDescriptors(), nBefore);
+}
+
+TEST_F(ExtractPackageTest, LinksStayingInsideAreMadeRelativeAndAnyOtherFailsThePackage) {
+    const auto link = [](const QByteArray& name, const QByteArray& target) {
+        return UnixEntry(name, target, 0120777);
+    };
+    const QList<FixtureEntry> tool = {UnixEntry("Tool/lib/libfoo.so.1", "elf", 0100755),
+                                      UnixEntry("Tool/bin/run", "run", 0100755)};
+    struct Case {
+        const char* pszName;
+        QList<FixtureEntry> links;
+        bool bStrip;
+        QMap<QString, QString> made; // link name, text
+    };
+    const Case cases[] = {
+        {"sibling",
+         {link("Tool/lib/libfoo.so", "libfoo.so.1")},
+         true,
+         {{u"lib/libfoo.so"_s, u"libfoo.so.1"_s}}},
+        {"up-and-down",
+         {link("Tool/bin/foo", "../lib/libfoo.so.1")},
+         true,
+         {{u"bin/foo"_s, u"../lib/libfoo.so.1"_s}}},
+        {"through-the-top-folder-by-name",
+         {link("Tool/bin/foo", "../../Tool/lib/libfoo.so.1")},
+         true,
+         {{u"bin/foo"_s, u"../lib/libfoo.so.1"_s}}},
+        {"to-the-target", {link("Tool/bin/top", "..")}, true, {{u"bin/top"_s, u".."_s}}},
+        {"windows-separators",
+         {link("Tool/bin/foo", "..\\lib\\libfoo.so.1")},
+         true,
+         {{u"bin/foo"_s, u"../lib/libfoo.so.1"_s}}},
+        {"kept-top-folder", {link("Tool/top", "..")}, false, {{u"Tool/top"_s, u".."_s}}},
+        {"to-a-later-link",
+         {link("Tool/a", "b"), link("Tool/b", "lib")},
+         true,
+         {{u"a"_s, u"b"_s}, {u"b"_s, u"lib"_s}}},
+        {"above-the-target", {link("Tool/up", "../..")}, true, {}},
+        {"above-the-stripped-top", {link("Tool/up", "..")}, true, {}},
+        {"out-and-back", {link("Tool/x", "../../target/lib")}, true, {}},
+        {"absolute", {link("Tool/passwd", "/etc/passwd")}, true, {}},
+        {"drive", {link("Tool/x", "C:\\Windows")}, true, {}},
+        {"empty", {link("Tool/x", "")}, true, {}},
+        // d leads to the target; d/.. is then above it.
+        {"through-another-link",
+         {link("Tool/bin/d", ".."), link("Tool/x", "bin/d/../..")},
+         true,
+         {}},
+        {"entry-written-through-a-link",
+         {link("Tool/d", "lib"), UnixEntry("Tool/d/x", "x", 0100644)},
+         true,
+         {}},
+        {"link-below-a-link", {link("Tool/d", "lib"), link("Tool/d/x", "y")}, true, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.pszName);
+        const QString strName = QString::fromLatin1(c.pszName);
+        const QString strTarget = Path(strName + u"/target"_s);
+        const bool bOk = !c.made.isEmpty();
+        EXPECT_EQ(
+            ExtractPackage(WritePackage(strName + u".zip"_s, tool + c.links), strTarget, c.bStrip),
+            bOk);
+        if (!bOk) {
+            EXPECT_FALSE(QFileInfo::exists(strTarget));
+            continue;
+        }
+        for (auto it = c.made.begin(); it != c.made.end(); ++it) {
+            const QFileInfo made(strTarget + u'/' + it.key());
+            EXPECT_TRUE(made.isSymLink()) << it.key().toStdString();
+            EXPECT_EQ(QFile::decodeName(QFile::encodeName(made.symLinkTarget())),
+                      QFileInfo(made.absolutePath() + u'/' + it.value()).absoluteFilePath());
+        }
+    }
+    const QString strTarget = Path(u"up-and-down/target"_s);
+    EXPECT_EQ(ReadFileBytes(strTarget + u"/bin/foo"_s), "elf");
+    EXPECT_TRUE(QFileInfo(strTarget + u"/bin/foo"_s).isExecutable());
+}
+
+// A tar archive's hard link is made as a relative link to the file it names.
+TEST_F(ExtractPackageTest, TarHardLinksBecomeRelativeLinks) {
+    ASSERT_TRUE(QDir().mkpath(Path(u"source/Tool/lib"_s)));
+    ASSERT_TRUE(WriteFileBytes(Path(u"source/Tool/lib/libfoo.so.1"_s), "elf"));
+    ASSERT_TRUE(QDir().mkpath(Path(u"source/Tool/bin"_s)));
+    ASSERT_EQ(::link(QFile::encodeName(Path(u"source/Tool/lib/libfoo.so.1"_s)).constData(),
+                     QFile::encodeName(Path(u"source/Tool/bin/foo"_s)).constData()),
+              0);
+    ASSERT_EQ(
+        RunArchiver(u"bsdtar"_s, {u"-czf"_s, Path(u"hard.tar.gz"_s), u"Tool"_s}, Path(u"source"_s)),
+        0);
+    const QString strTarget = Path(u"target"_s);
+    ASSERT_TRUE(
+        ExtractPackage(Path(u"hard.tar.gz"_s), strTarget, true, {}, {}, PackageFormats::Tool));
+    const QFileInfo hard(strTarget + u"/bin/foo"_s);
+    const QFileInfo named(strTarget + u"/lib/libfoo.so.1"_s);
+    EXPECT_NE(hard.isSymLink(), named.isSymLink());
+    EXPECT_EQ(ReadFileBytes(hard.filePath()), "elf");
+    EXPECT_EQ(ReadFileBytes(named.filePath()), "elf");
 }
 
 } // namespace

@@ -30,8 +30,13 @@ TEST(FolderPathTest, CreateFolderPathMakesEveryLevelWithinTheLimit) {
     QTemporaryDir dir;
     ASSERT_TRUE(WriteFileBytes(dir.filePath(u"file"_s), "x"));
     const QString strDeep = dir.filePath(u"a/b/c"_s);
-    const QString strOverLimit = dir.filePath(QString(MAX_PATH_CHARS - dir.path().size(), u'l'));
-    const QString strAtLimit = strOverLimit.chopped(1);
+    // Folders of 200 characters up to the longest path the system takes.
+    QString strOverLimit = dir.path();
+    while (strOverLimit.size() + 201 <= MAX_PATH_CHARS)
+        strOverLimit += u'/' + QString(200, u'l');
+    strOverLimit += u'/' + QString(MAX_PATH_CHARS - strOverLimit.size() - 1, u'm');
+    const QString strAtLimit = strOverLimit;
+    strOverLimit += u'n';
     struct Case {
         QString strPath;
         bool bOk;

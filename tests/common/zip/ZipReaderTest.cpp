@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <functional>
 #include <sys/stat.h>
 
@@ -102,27 +103,27 @@ TEST_F(ZipReaderTest, CountRecordAndIndexRange) {
     EXPECT_EQ(pReader->GetEntry(0, info), ZR_ARGUMENT);
 }
 
-TEST_F(ZipReaderTest, SecondGetEntryOfSameIndexIsNotReadAgain) {
+TEST_F(ZipReaderTest, EntriesAreDescribedWhenTheArchiveOpensAndReadAgainForTheirData) {
     // Enough data between the first local header and the central directory that a fresh read of
     // the header cannot come from a buffer filled by the directory read.
     const QString strZip = Path(u"cache.zip"_s);
-    ASSERT_TRUE(WriteZip(strZip, {ReaderEntry("big.bin", RandomBytes(64 * 1024), 0), ReaderEntry("b", "b")}));
+    ASSERT_TRUE(WriteZip(
+        strZip, {ReaderEntry("big.bin", RandomBytes(64 * 1024), 0), ReaderEntry("b", "b")}));
     auto pReader = ZipReader::Open(strZip);
     ASSERT_TRUE(pReader);
-    ZipEntryInfo first;
-    ASSERT_EQ(pReader->GetEntry(0, first), ZR_OK);
+    ASSERT_EQ(pReader->SetBaseFolder(Path(u"out"_s)), ZR_OK);
 
     QByteArray bytes = ReadFileBytes(strZip);
     bytes[3] = '\x09'; // the first local header's signature
     ASSERT_TRUE(WriteFileBytes(strZip, bytes));
 
-    ZipEntryInfo again;
-    EXPECT_EQ(pReader->GetEntry(0, again), ZR_OK);
-    EXPECT_EQ(again.m_strName, first.m_strName);
-    EXPECT_EQ(again.m_nUncompressedSize, 64 * 1024);
-
-    ASSERT_EQ(pReader->GetEntry(1, again), ZR_OK);
-    EXPECT_EQ(pReader->GetEntry(0, again), ZR_LOCALHEADER);
+    ZipEntryInfo info;
+    EXPECT_EQ(pReader->GetEntry(0, info), ZR_OK);
+    EXPECT_EQ(info.m_strName, u"big.bin"_s);
+    EXPECT_EQ(info.m_nUncompressedSize, 64 * 1024);
+    EXPECT_EQ(pReader->ExtractEntry(0, info.m_strName), ZR_LOCALHEADER);
+    EXPECT_EQ(TreeBelow(Path(u"out"_s)), QStringList());
+    EXPECT_EQ(ZipReader::Open(strZip)->GetEntry(0, info), ZR_LOCALHEADER);
 }
 
 TEST_F(ZipReaderTest, AttributesAndPermissionsFollowTheHost) {
@@ -145,6 +146,11 @@ TEST_F(ZipReaderTest, AttributesAndPermissionsFollowTheHost) {
         {"unix-exec-readonly", kUnix, 0100575u << 16, ZA_ARCHIVE | ZA_READONLY, 0555},
         {"unix-setuid", kUnix, 0104755u << 16, ZA_ARCHIVE, 0755},
         {"unix-world-writable", kUnix, 0100666u << 16, ZA_ARCHIVE, 0644},
+        // Python's zipfile users often write the permission bits alone.
+        {"unix-without-type-bits", kUnix, 0755u << 16, ZA_ARCHIVE, 0755},
+        {"unix-without-type-bits-readonly", kUnix, 0444u << 16, ZA_ARCHIVE | ZA_READONLY, 0444},
+        // A Unix host that left the high word empty: no mode, as unzip takes it.
+        {"unix-empty-high-word", kUnix, 0x20, ZA_ARCHIVE | ZA_READONLY, 0444},
         // Another host with DOS bits only: no mode to restore, and no owner-write bit either.
         {"hpfs", (6 << 8) | 20, 0x20, ZA_ARCHIVE | ZA_READONLY, 0444},
     };
@@ -233,23 +239,25 @@ TEST_F(ZipReaderTest, TimesComeFromTheExtendedTimestampElseFromLocalDosTime) {
     const QDateTime dos = QDateTime(QDate(2021, 6, 15), QTime(2, 20, 44), Qt::UTC);
     const QDateTime t1 = QDateTime::fromSecsSinceEpoch(1600000000, Qt::UTC);
     const QDateTime t2 = QDateTime::fromSecsSinceEpoch(1500000000, Qt::UTC);
-    const QDateTime t3 = QDateTime::fromSecsSinceEpoch(-86400, Qt::UTC);
+    const QDateTime t3 = QDateTime::fromSecsSinceEpoch(1400000000, Qt::UTC);
     QByteArray other("\x0a\x00\x04\x00wxyz", 8);
     struct Case {
         const char* pszName;
         QByteArray extra;
         QDateTime modification, access, creation;
+        ZipResult nResult = ZR_OK;
     };
     const Case cases[] = {
         {"plain-dos", {}, dos, dos, dos},
         {"modification-only", UtField(1, {1600000000}), t1, dos, dos},
-        {"all-three", UtField(7, {1600000000, 1500000000, -86400}), t1, t2, t3},
+        {"all-three", UtField(7, {1600000000, 1500000000, 1400000000}), t1, t2, t3},
         {"after-another-field", other + UtField(3, {1600000000, 1500000000}), t1, t2, dos},
         // Flags promise three times, the field holds two: the third is not read.
         {"truncated", UtField(7, {1600000000, 1500000000}), t1, t2, dos},
-        {"only-the-first-counts", UtField(1, {1600000000}) + UtField(1, {1500000000}), t1, dos,
-         dos},
-        {"no-room-for-a-time", QByteArray("UT\x05\x00\x01", 5), dos, dos, dos},
+        // libarchive reads every field; the last one's times stand.
+        {"a-second-field-wins", UtField(1, {1600000000}) + UtField(1, {1500000000}), t2, dos, dos},
+        // A sub-field running past the extra field: libarchive takes the header as damaged.
+        {"sub-field-past-the-field", QByteArray("UT\x05\x00\x01", 5), {}, {}, {}, ZR_LOCALHEADER},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.pszName);
@@ -258,7 +266,11 @@ TEST_F(ZipReaderTest, TimesComeFromTheExtendedTimestampElseFromLocalDosTime) {
         auto pReader = OpenArchive(QString::fromLatin1(c.pszName), {entry});
         ASSERT_TRUE(pReader);
         ZipEntryInfo info;
-        ASSERT_EQ(pReader->GetEntry(0, info), ZR_OK);
+        ASSERT_EQ(pReader->GetEntry(0, info), c.nResult);
+        if (c.nResult) {
+            EXPECT_EQ(pReader->ExtractEntry(0, info.m_strName), c.nResult);
+            continue;
+        }
         EXPECT_EQ(info.m_timeModification, c.modification);
         EXPECT_EQ(info.m_timeAccess, c.access);
         EXPECT_EQ(info.m_timeCreation, c.creation);
@@ -325,47 +337,46 @@ TEST_F(ZipReaderTest, FaultsGiveTheirResultCodeAndLeaveNoFile) {
     }
 }
 
-TEST_F(ZipReaderTest, OverlongNamesAndPathsAreRefused) {
+TEST_F(ZipReaderTest, PathsAreAsLongAsTheSystemTakes) {
     const QString strBase = Path(u"t/"_s);
-    const int nRoom = int(259 - strBase.size());
-    ASSERT_GT(nRoom, 10);
-    ASSERT_LT(nRoom, 250);
+    QByteArray deep;
+    while (strBase.size() + deep.size() + 201 < PATH_MAX)
+        deep += QByteArray(200, 'n') + '/';
     struct Case {
         const char* pszName;
         QByteArray name;
-        ZipResult nGetEntry;
         ZipResult nExtract;
     };
     const Case cases[] = {
-        {"path-at-limit", QByteArray(nRoom, 'n'), ZR_OK, ZR_OK},
-        {"path-over-limit", QByteArray(nRoom + 1, 'n'), ZR_OK, ZR_NOFILE},
-        {"name-of-259-bytes", QByteArray(nRoom, 'n') + "/" + QByteArray(258 - nRoom, 'm'), ZR_OK,
-         ZR_NOFILE},
-        {"name-of-260-bytes", QByteArray(130, 'n') + "/" + QByteArray(129, 'm'), ZR_NOFILE,
-         ZR_NOFILE},
+        {"windows-limit-passed", QByteArray(150, 'n') + "/" + QByteArray(150, 'm'), ZR_OK},
+        {"deep", deep + "x", ZR_OK},
+        {"longest-file-name", QByteArray(NAME_MAX, 'n'), ZR_OK},
+        {"file-name-over-the-limit", QByteArray(NAME_MAX + 1, 'n'), ZR_NOFILE},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.pszName);
         auto pReader = OpenArchive(u"t"_s, {ReaderEntry(c.name, "x")});
         ASSERT_TRUE(pReader);
         ZipEntryInfo info;
-        EXPECT_EQ(pReader->GetEntry(0, info), c.nGetEntry);
+        EXPECT_EQ(pReader->GetEntry(0, info), ZR_OK);
         EXPECT_EQ(pReader->ExtractEntry(0, QString::fromLatin1(c.name)), c.nExtract);
         EXPECT_EQ(QFileInfo::exists(strBase + QString::fromLatin1(c.name)), c.nExtract == ZR_OK);
         QDir(Path(u"t"_s)).removeRecursively();
     }
     auto pReader = OpenArchive(u"t"_s, {ReaderEntry("x", "x")});
     ASSERT_TRUE(pReader);
-    EXPECT_EQ(pReader->SetBaseFolder(QString(259, u'b')), ZR_ARGUMENT);
+    EXPECT_EQ(pReader->SetBaseFolder(QString(PATH_MAX, u'b')), ZR_ARGUMENT);
     EXPECT_EQ(pReader->SetBaseFolder(QString()), ZR_ARGUMENT);
     EXPECT_EQ(pReader->BaseFolder(), strBase);
 }
 
-TEST_F(ZipReaderTest, NamesDecodeAsGbkUnlessFlaggedUtf8) {
+TEST_F(ZipReaderTest, NamesDecodeAsUtf8WhenFlaggedOrValidElseAsGbk) {
     const QString strHello = QString::fromUtf8("\xe4\xbd\xa0\xe5\xa5\xbd.txt");
     FixtureEntry gbk = ReaderEntry("\xc4\xe3\xba\xc3.txt", "gbk");
     FixtureEntry utf8 = ReaderEntry("\xe4\xbd\xa0\xe5\xa5\xbd.txt", "utf8");
     utf8.nFlags = 0x800;
+    // Info-ZIP zip on Linux writes UTF-8 names without the flag.
+    FixtureEntry unflaggedUtf8 = ReaderEntry("\xe4\xbd\xa0\xe5\xa5\xbd.txt", "unflagged");
     struct Case {
         const char* pszName;
         FixtureEntry entry;
@@ -375,6 +386,9 @@ TEST_F(ZipReaderTest, NamesDecodeAsGbkUnlessFlaggedUtf8) {
     const Case cases[] = {
         {"gbk", gbk, {}, strHello},
         {"utf8-flag", utf8, {}, strHello},
+        {"utf8-unflagged", unflaggedUtf8, {}, strHello},
+        {"utf8-unflagged-with-decoder", unflaggedUtf8,
+         [](const QByteArray& name) { return QString::fromLatin1(name); }, strHello},
         {"caller-decoder", gbk, [](const QByteArray& name) { return QString::fromLatin1(name); },
          QString::fromLatin1("\xc4\xe3\xba\xc3.txt")},
     };
@@ -387,6 +401,44 @@ TEST_F(ZipReaderTest, NamesDecodeAsGbkUnlessFlaggedUtf8) {
         EXPECT_EQ(info.m_strName, c.strExpected);
         ASSERT_EQ(pReader->ExtractEntry(0, info.m_strName), ZR_OK);
         EXPECT_EQ(ReadFileBytes(pReader->BaseFolder() + c.strExpected), c.entry.data);
+    }
+}
+
+// unzip refuses such archives as bombs: they write far more than they hold.
+TEST_F(ZipReaderTest, ArchivesWhoseEntriesOverlapAreRefused) {
+    const QString strZip = Path(u"two.zip"_s);
+    ASSERT_TRUE(WriteZip(strZip, {ReaderEntry("a.txt", Text(3000)), ReaderEntry("b.txt", "b")}));
+    const QByteArray intact = ReadFileBytes(strZip);
+    const qsizetype nCentral = CentralHeaderOffset(intact);
+    const qsizetype nSecond = CentralHeaderOffset(intact, 1);
+    const qsizetype nEnd = intact.indexOf(QByteArrayView("PK\x05\x06", 4));
+    const QByteArray first = intact.mid(nCentral, nSecond - nCentral);
+    // The end record with the central directory's record count and size.
+    const auto withDirectory = [&](const QByteArray& directory, quint16 nCount) {
+        QByteArray zip = intact.left(nCentral) + directory + intact.mid(nEnd);
+        const qsizetype nAt = nCentral + directory.size();
+        PutLe16(zip, nAt + 8, nCount);
+        PutLe16(zip, nAt + 10, nCount);
+        PutLe32(zip, nAt + 12, quint32(directory.size()));
+        return zip;
+    };
+    QByteArray inside = intact.mid(nSecond, nEnd - nSecond);
+    PutLe32(inside, 42, quint32(FirstDataOffset(intact) + 10));
+    struct Case {
+        const char* pszName;
+        QByteArray zip;
+        bool bOpens;
+    };
+    const Case cases[] = {
+        {"intact", intact, true},
+        {"100-records-on-one-entry", withDirectory(first.repeated(100), 100), false},
+        {"entry-inside-another", withDirectory(first + inside, 2), false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.pszName);
+        const QString strCase = Path(QString::fromLatin1(c.pszName) + u".zip"_s);
+        ASSERT_TRUE(WriteFileBytes(strCase, c.zip));
+        EXPECT_EQ(ZipReader::Open(strCase) != nullptr, c.bOpens);
     }
 }
 

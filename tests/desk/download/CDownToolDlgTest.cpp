@@ -10,6 +10,7 @@
 #include "server/packages/ServerKeys.h"
 #include "tests/support/HoldingRelay.h"
 #include "tests/support/LocalHttpServer.h"
+#include "tests/support/PublisherArchives.h"
 #include "tests/support/ScopedFileSizeLimit.h"
 #include "tests/support/ScriptedUserPrompts.h"
 #include "tests/support/ServerHarness.h"
@@ -23,6 +24,7 @@
 #include <QLabel>
 #include <QMap>
 #include <QPointer>
+#include <QRegularExpression>
 #include <QStorageInfo>
 #include <QTemporaryDir>
 #include <QTest>
@@ -290,6 +292,35 @@ TEST_F(DownToolDlgTest, ToolIsDownloadedUnpackedReportedAndStarted) {
     EXPECT_EQ(nSignatureRequests, 0);
 }
 
+// Zip, tar and 7z packages as publishers make them, all named .zip: installed, each tree is what
+// the archiver's own extractor unpacks below the top folder; the program is made executable.
+TEST_F(DownToolDlgTest, PublishersPackagesInstallAsTheirOwnExtractorsUnpackThem) {
+    const QList<PublisherArchive> archives = WritePublisherArchives(m_dir.filePath(u"made"_s));
+    ASSERT_EQ(archives.size(), 11);
+    for (qsizetype i = 0; i < archives.size(); ++i)
+        Serve("/published/" + std::to_string(i) + ".zip", ReadFileBytes(archives[i].strPath));
+    ASSERT_TRUE(m_server.Start());
+    for (qsizetype i = 0; i < archives.size(); ++i) {
+        SCOPED_TRACE(archives[i].strName.toStdString());
+        const CGameTool tool = Tool(int(200 + i), u"/published/%1.zip"_s.arg(i), u"bin/run.sh"_s);
+        QPointer<CDownToolDlg> pDialog = Open(tool);
+        const auto pTask = pDialog->Task();
+        ASSERT_TRUE(WaitGone(pDialog));
+        ASSERT_TRUE(WaitFinished(pTask));
+        EXPECT_EQ(m_owner.m_installed.value(i), tool);
+        const auto withoutProgramMode = [](QMap<QString, QString> snapshot) {
+            snapshot[u"bin/run.sh"_s].replace(QRegularExpression(u"^file [0-7]+"_s), u"file"_s);
+            return snapshot;
+        };
+        const QMap<QString, QString> expected = TreeSnapshot(archives[i].strReference);
+        ASSERT_TRUE(expected.contains(u"bin/run.sh"_s));
+        EXPECT_EQ(withoutProgramMode(TreeSnapshot(ToolFolder(tool.m_nId))),
+                  withoutProgramMode(expected));
+        EXPECT_TRUE(QFileInfo(ToolFolder(tool.m_nId) + u"/bin/run.sh"_s).isExecutable());
+    }
+    EXPECT_TRUE(m_prompts.MessagePrompts().isEmpty());
+}
+
 // The new version takes the older one's place whole: nothing of the old folder stays.
 TEST_F(DownToolDlgTest, SignedPackageReplacesTheOlderInstallationAndStarts) {
     const std::optional<MinisignKeyPair> pair = MakeKeyPair();
@@ -451,13 +482,7 @@ TEST_F(DownToolDlgTest, AnEndlessPackageIsStoppedAtItsSignedSize) {
     m_strPackageKey = QString::fromLatin1(PublicKeyLine(pair->publicKey));
     const QByteArray package = ToolPackage();
     std::atomic<qint64> nSent = 0;
-    m_server.Routes().Get("/endless/40.zip", [&](const httplib::Request&, httplib::Response& r) {
-        r.set_chunked_content_provider("application/zip", [&](size_t, httplib::DataSink& sink) {
-            const std::string block(64 * 1024, 'z');
-            nSent += qint64(block.size());
-            return nSent < (qint64(1) << 30) && sink.write(block.data(), block.size());
-        });
-    });
+    m_server.ServeEndless("/endless/40.zip", nSent);
     Serve("/endless/40.zip.minisig", SignatureOf(package, pair->secretKey, {40}));
     ASSERT_TRUE(m_server.Start());
     InstallOlderVersion(40);

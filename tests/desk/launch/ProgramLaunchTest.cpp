@@ -231,8 +231,11 @@ TEST_F(ProgramLaunchTest, FirstWindowsProgramWaitsBehindASplashWhileWinePrepares
     // names have Chinese glyphs.
     ASSERT_TRUE(PlaceLocaleProgram(strTool + u"/locale.exe"_s));
     EXPECT_TRUE(Launch(strTool + u"/locale.exe"_s));
-    const QStringList report = WaitForLocaleReport(strTool, kWaitMs);
-    EXPECT_EQ(report.mid(0, 3), CHINESE_LOCALE);
+    // The first program of the prefix that draws text makes Wine read every font.
+    const QStringList report = WaitForLocaleReport(strTool, kPrepareWaitMs);
+    QFile log(WineLogFile(m_strAppDir));
+    EXPECT_EQ(report.mid(0, 3), CHINESE_LOCALE)
+        << (log.open(QIODevice::ReadOnly) ? log.readAll().right(4000).toStdString() : "no log");
     EXPECT_EQ(report.size(), 13);
     EXPECT_EQ(FontsWithoutChinese(report), QStringList());
     // The names are mapped in the prefix itself, whatever the locale: here an English one.

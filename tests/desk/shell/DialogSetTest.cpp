@@ -5,6 +5,7 @@
 #include "desk/skin/SkinFrame.h"
 #include "tests/support/SettingsFixture.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QLabel>
 #include <QPointer>
@@ -223,6 +224,30 @@ TEST_F(DialogSetTest, ClicksOnTheTextsActAsClicksOnTheControls) {
     ExpectShown(pDialog, {false, true, false, false});
     Click(pDialog, "ok");
     ExpectStored({false, true, false, false});
+}
+
+// The small control has no room for a focus cue: its text shows it, once the keyboard moved there.
+TEST_F(DialogSetTest, TheTextOfTheFocusedControlShowsTheKeyboardFocus) {
+    QPointer<CDialogSet> pDialog = Open();
+    pDialog->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(pDialog));
+    QLabel* pText = nullptr;
+    for (QLabel* pLabel : pDialog->findChildren<QLabel*>()) {
+        if (pLabel->text() == QStringLiteral("运行工具时自动最小化"))
+            pText = pLabel;
+    }
+    ASSERT_NE(pText, nullptr);
+    QCheckBox* pAutomin = Control<QCheckBox>(pDialog, "automin");
+    const QImage imgPlain = pText->grab().toImage();
+
+    Control<QCheckBox>(pDialog, "autostart")->setFocus(Qt::MouseFocusReason);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    ASSERT_TRUE(pAutomin->hasFocus());
+    EXPECT_NE(pText->grab().toImage(), imgPlain);
+
+    QTest::mouseClick(pText, Qt::LeftButton);
+    EXPECT_TRUE(pAutomin->hasFocus());
+    EXPECT_EQ(pText->grab().toImage(), imgPlain);
 }
 
 TEST_F(DialogSetTest, CancelAndEscapeCloseWithoutWriting) {

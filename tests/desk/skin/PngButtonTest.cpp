@@ -2,6 +2,7 @@
 #include "desk/resources/StartPixels.h"
 #include "desk/skin/PngResource.h"
 
+#include <QApplication>
 #include <QGuiApplication>
 #include <QPainter>
 #include <QProcess>
@@ -159,6 +160,29 @@ TEST_F(PngButtonTest, PressShowsFrameTwoAndClicksOnRelease) {
         EXPECT_EQ(FrameShown(), kFrames[c.nFrameAfter]);
         EXPECT_EQ(clicks.count(), 1);
     }
+}
+
+// Keyboard focus shows over the frame once the keyboard moved it, and not once the mouse did.
+TEST_F(PngButtonTest, ShowsTheFocusCueOnceTheKeyboardMovedTheFocus) {
+    auto* pOther = new PngButton(&m_host);
+    pOther->move(kButtonPos + QPoint(2 * kFrameWidth, 0));
+    SetButtonImage(MakeStrip(4 * kFrameWidth), *pOther);
+    pOther->show();
+    m_host.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&m_host));
+    pOther->setFocus(Qt::MouseFocusReason);
+    EXPECT_EQ(FrameShown(), kFrames[0]);
+
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    ASSERT_TRUE(m_pButton->hasFocus());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !FrameShown().isValid(); }))
+        << "no focus cue over the frame";
+
+    // A click focuses the other button by the mouse: no cue on either.
+    QTest::mouseClick(m_host.windowHandle(), Qt::LeftButton, {}, pOther->pos() + QPoint(3, 3));
+    ASSERT_TRUE(pOther->hasFocus());
+    EXPECT_TRUE(WaitForFrame(0)) << "the cue stays after a mouse click";
+    EXPECT_TRUE(UniformColour(Shown(), pOther->geometry()).isValid());
 }
 
 TEST_F(PngButtonTest, DoubleClickReportsTwoClicks) {

@@ -2,6 +2,9 @@
 #include "desk/skin/DeskMessages.h"
 #include "desk/web/PopupMessages.h"
 #include "tests/support/DeskRecorder.h"
+#include "tests/support/LocalHttpServer.h"
+#include "tests/support/ScopedEnvironment.h"
+#include "tests/support/XvfbDisplay.h"
 
 #include <QLocalServer>
 #include <QLocalSocket>
@@ -62,6 +65,49 @@ TEST(WebHelperLinkTest, AKilledHelperLeavesItsPopupsClosedAndTheNextPopupStartsA
     EXPECT_GT(nSecond, 0);
     EXPECT_NE(nSecond, nFirst);
     EXPECT_TRUE(QTest::qWaitFor([&] { return link.HelperConnected(); }, WAIT_MS));
+}
+
+// The window ids of the helper's visible windows on the display of DISPLAY.
+QStringList VisibleWindows(qint64 nPid) {
+    QProcess search;
+    search.start(u"xdotool"_s,
+                 {u"search"_s, u"--onlyvisible"_s, u"--pid"_s, QString::number(nPid)});
+    search.waitForFinished(WAIT_MS);
+    return QString::fromLatin1(search.readAllStandardOutput()).split(u'\n', Qt::SkipEmptyParts);
+}
+
+// The window system destroys the popup's window: another client destroys it (xdotool windowclose),
+// or the client is killed (xkill, xdotool windowkill). The entry ends as closed and opens again.
+TEST(WebHelperLinkTest, APopupWhoseWindowTheWindowSystemDestroyedEndsClosed) {
+    XvfbDisplay xvfb;
+    ASSERT_FALSE(xvfb.Display().isEmpty());
+    const CScopedEnvironment display("DISPLAY", xvfb.Display());
+    const CScopedEnvironment platform("QT_QPA_PLATFORM", u"xcb"_s);
+    // A page that loads, so that the engine's processes run.
+    LocalHttpServer site;
+    site.Routes().Get(".*", [](const httplib::Request&, httplib::Response& response) {
+        response.set_content("<html><body>攻略</body></html>", "text/html; charset=utf-8");
+    });
+    ASSERT_TRUE(site.Start());
+    CDeskRecorder owner;
+    CWebHelperLink link({HELPER, site.Url(QString()), std::chrono::milliseconds(60000)});
+    QList<qintptr> gone;
+    for (const QString& strCommand : {u"windowclose"_s, u"windowkill"_s, u"windowclose"_s}) {
+        SCOPED_TRACE(strCommand.toStdString());
+        ASSERT_TRUE(link.OpenWebPopup(188, u"攻略"_s, u"http://127.0.0.1:1/a"_s, 11, &owner));
+        QStringList windows;
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&] {
+                return link.HelperPid() > 0 &&
+                       !(windows = VisibleWindows(link.HelperPid())).isEmpty();
+            },
+            WAIT_MS));
+        QProcess destroy;
+        destroy.start(u"xdotool"_s, {strCommand, windows.constFirst()});
+        ASSERT_TRUE(destroy.waitForFinished(WAIT_MS));
+        gone << 11;
+        EXPECT_TRUE(QTest::qWaitFor([&] { return GoneEntries(owner) == gone; }, WAIT_MS));
+    }
 }
 
 TEST(WebHelperLinkTest, NoHelperOutlivesTheDesktopsLink) {

@@ -128,6 +128,27 @@ TEST_P(ReportStoreTest, FiguresFromRowsAndFromSummedUpDaysAgree) {
     }
 }
 
+// Rows older than the retention go once their day is summed up; the day's figures stay.
+TEST_P(ReportStoreTest, OldRowsArePrunedAndTheirDaysFiguresStay) {
+    QString strError;
+    std::unique_ptr<ReportStore> pStore = m_fixture.Open(strError);
+    ASSERT_TRUE(pStore) << strError.toStdString();
+    m_fixture.SetNow(DayNoon(401));
+    StoreFixture::RecordAll(*pStore, {Startup(u"old"_s), Startup(u"old"_s)});
+    m_fixture.SetNow(DayNoon(399));
+    StoreFixture::RecordAll(*pStore, {Startup(u"kept"_s)});
+    m_fixture.SetNow(kNoon);
+    pStore->RollUpNow();
+    EXPECT_EQ(m_fixture.Count(u"SELECT COUNT(*) FROM reports"_s), 1);
+    std::optional<StoreDatabase> store = StoreDatabase::Open(m_fixture.Location(), strError);
+    ASSERT_TRUE(store);
+    const QList<DayFigures> days = ReportFigures(*store).Days(kToday - 401, kToday - 399);
+    ASSERT_EQ(days.size(), 3);
+    EXPECT_EQ(days[0].nStarts, 2);
+    EXPECT_EQ(days[0].nNew, 1);
+    EXPECT_EQ(days[2].nActive, 1);
+}
+
 TEST_P(ReportStoreTest, NewerSchemaIsRefusedAndLeftAlone) {
     QString strError;
     ASSERT_TRUE(m_fixture.Open(strError)) << strError.toStdString();
