@@ -139,14 +139,15 @@ CClientSignature FetchClientSignature(const CUpdateContext& context,
 }
 
 // Unpacks the package into the swap's staging folder; programs the package gives no mode keep
-// the ones they replace.
-bool StagePackage(const CUpdateContext& context, CClientSwap& swap, const QString& strPackage) {
+// the ones they replace. A stopped run ends it at the next entry.
+bool StagePackage(const CUpdateContext& context, CClientSwap& swap, const QString& strPackage,
+                  const CTaskRun& run) {
     const QString strCodePage = context.m_strCodePage;
     return swap.BeginStaging() &&
            ExtractPackage(
                strPackage, swap.StagingFolder(), false,
                [strCodePage](const QByteArray& name) { return FromCodePage(name, strCodePage); },
-               context.m_strProgramDir);
+               context.m_strProgramDir, PackageFormats::Zip, [&run] { return run.IsStopped(); });
 }
 
 // A stopped run stops the swap before its next step, to be undone.
@@ -232,7 +233,7 @@ CTaskResult RunUpdate(const CUpdateContext& context, CTaskRun& run) {
     }
     // A run stopped before the new version is recorded leaves the old client whole: the staging
     // is dropped, a swap under way or done is undone.
-    const bool bStaged = StagePackage(context, swap, strPackage);
+    const bool bStaged = StagePackage(context, swap, strPackage, run);
     RemoveClientPackage(swap, strPackage);
     if (!bStaged || run.IsStopped()) {
         swap.Recover();

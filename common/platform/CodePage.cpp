@@ -3,6 +3,9 @@
 #include <algorithm>
 #include <cerrno>
 #include <iconv.h>
+#include <map>
+#include <string>
+#include <utility>
 
 namespace {
 
@@ -19,9 +22,36 @@ int Utf8SequenceLength(unsigned char nLead) {
 
 // Converts input in one go, writing "?" for what cannot be converted. fnSkip tells how many input
 // bytes make up the character that failed.
+// Each thread keeps its converters: opening one takes glibc's converter lock and a module lookup,
+// which the report server would pay for every request.
+class Converters {
+public:
+    ~Converters() {
+        for (const auto& [names, converter] : m_open)
+            iconv_close(converter);
+    }
+    // In its initial state; iconv_t(-1) when there is no such conversion.
+    iconv_t Get(const char* pszTo, const char* pszFrom) {
+        const std::pair<std::string, std::string> names(pszTo, pszFrom);
+        auto it = m_open.find(names);
+        if (it == m_open.end()) {
+            const iconv_t converter = iconv_open(pszTo, pszFrom);
+            if (converter == iconv_t(-1))
+                return converter;
+            it = m_open.emplace(names, converter).first;
+        }
+        iconv(it->second, nullptr, nullptr, nullptr, nullptr);
+        return it->second;
+    }
+
+private:
+    std::map<std::pair<std::string, std::string>, iconv_t> m_open;
+};
+
 template <class Skip>
 QByteArray Convert(const QByteArray& input, const char* pszTo, const char* pszFrom, Skip fnSkip) {
-    const iconv_t converter = iconv_open(pszTo, pszFrom);
+    thread_local Converters converters;
+    const iconv_t converter = converters.Get(pszTo, pszFrom);
     if (converter == iconv_t(-1))
         return {};
     QByteArray output;
@@ -50,7 +80,6 @@ QByteArray Convert(const QByteArray& input, const char* pszTo, const char* pszFr
             break;
         }
     }
-    iconv_close(converter);
     return output;
 }
 

@@ -7,14 +7,14 @@
 
 bool ExtractPackage(const QString& strPackage, const QString& strTarget, bool bStripTop,
                     const ZipNameDecoder& decodeName, const QString& strModeSource,
-                    PackageFormats formats) {
+                    PackageFormats formats, const std::function<bool()>& fnStopped) {
     return ExtractPackageResult(strPackage, strTarget, bStripTop, decodeName, strModeSource,
-                                formats) == ZR_OK;
+                                formats, fnStopped) == ZR_OK;
 }
 
 ZipResult ExtractPackageResult(const QString& strPackage, const QString& strTarget, bool bStripTop,
                                const ZipNameDecoder& decodeName, const QString& strModeSource,
-                               PackageFormats formats) {
+                               PackageFormats formats, const std::function<bool()>& fnStopped) {
     if (strTarget.isEmpty() || strPackage.isEmpty() || !QFileInfo::exists(strPackage))
         return ZR_NOFILE;
     if (!IsExistingFolder(strTarget)) {
@@ -45,6 +45,8 @@ ZipResult ExtractPackageResult(const QString& strPackage, const QString& strTarg
         const QString strName = bStripTop ? StripTopFolder(strStored) : strStored;
         if (bStripTop && strName.isEmpty())
             continue;
+        if (fnStopped && fnStopped())
+            return ZR_STOPPED;
         if (const ZipResult nResult = pReader->ExtractEntry(nIndex, strName, linkTexts->at(nIndex)))
             return nResult;
     }

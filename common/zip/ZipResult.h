@@ -12,4 +12,5 @@ enum ZipResult : quint32 {
     ZR_WRITE = 0x400,       // writing the output file failed
     ZR_PASSWORD = 0x1000,   // the entry is encrypted
     ZR_DATA = 0x5000000,    // data unreadable, not decompressible, or not matching its CRC-32
+    ZR_STOPPED = 0x20000,   // the caller stopped an extraction between two entries
 };

@@ -33,7 +33,8 @@ CTaskResult InstallToolPackage(const QString& strPackage, const QString& strTool
     // What an interrupted install left.
     QDir(strStaging).removeRecursively();
     const ZipResult nResult =
-        ExtractPackageResult(strPackage, strStaging, true, decodeName, {}, PackageFormats::Tool);
+        ExtractPackageResult(strPackage, strStaging, true, decodeName, {}, PackageFormats::Tool,
+                             [&run] { return run.IsStopped(); });
     if (nResult != ZR_OK || run.IsStopped()) {
         QDir(strStaging).removeRecursively();
         if (run.IsStopped())

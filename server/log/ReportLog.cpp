@@ -4,6 +4,7 @@
 #include <QJsonDocument>
 
 #include <cstdio>
+#include <ctime>
 
 using namespace Qt::StringLiterals;
 
@@ -29,10 +30,35 @@ void ReportLog::Reopen() {
     Open();
 }
 
+// The local time to the millisecond; the time zone is looked at once a second, as each look takes
+// glibc's time zone lock and a stat of /etc/localtime. Under the log lock, which also keeps glibc's
+// time zone code, locked where ThreadSanitizer cannot see it, to one thread.
+QByteArray ReportLog::Now() {
+    timespec now{};
+    clock_gettime(CLOCK_REALTIME, &now);
+    if (now.tv_sec != m_nSecond || m_second.isEmpty()) {
+        m_nSecond = now.tv_sec;
+        m_second =
+            QDateTime::fromSecsSinceEpoch(now.tv_sec).toString(u"yyyy-MM-ddTHH:mm:ss"_s).toLatin1();
+    }
+    char szMs[8];
+    std::snprintf(szMs, sizeof szMs, ".%03ld", now.tv_nsec / 1000000);
+    return m_second + szMs;
+}
+
 void ReportLog::Write(QJsonObject entry) {
-    // glibc locks its time zone code where ThreadSanitizer cannot see it; the log lock covers it.
+    entry.remove(u"at"_s);
+    if (!entry.isEmpty() && entry.constBegin().key() < u"at"_s) {
+        std::lock_guard lock(m_mutex);
+        entry.insert(u"at"_s, QString::fromLatin1(Now()));
+        m_file.write(QJsonDocument(entry).toJson(QJsonDocument::Compact) + '\n');
+        m_file.flush();
+        return;
+    }
+    // Where "at" sorts first, the rest is written outside the lock.
+    const QByteArray rest = QJsonDocument(entry).toJson(QJsonDocument::Compact).mid(1);
     std::lock_guard lock(m_mutex);
-    entry.insert(u"at"_s, QDateTime::currentDateTime().toString(Qt::ISODateWithMs));
-    m_file.write(QJsonDocument(entry).toJson(QJsonDocument::Compact) + '\n');
+    const QByteArray at = Now();
+    m_file.write("{\"at\":\"" + at + (rest == "}" ? "\"" : "\",") + rest + '\n');
     m_file.flush();
 }

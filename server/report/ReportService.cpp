@@ -36,7 +36,8 @@ RequestNames NamesOf(ReportType eType) {
 } // namespace
 
 ReportService::ReportService(ServiceSettings settings, LiveCatalog& catalog, ReportSink& sink)
-    : m_settings(std::move(settings)), m_catalog(catalog), m_sink(sink) {}
+    : m_settings(std::move(settings)), m_ok(ToCodePage(u"OK"_s, m_settings.strCodePage) + '\0'),
+      m_catalog(catalog), m_sink(sink) {}
 
 std::shared_ptr<PreparedReplies> ReportService::Replies() {
     std::shared_ptr<const CatalogSnapshot> pSnapshot = m_catalog.Current();
@@ -73,8 +74,7 @@ void ReportService::Answer(const QByteArray& request, const QString& strPeer,
         for (auto it = pPrepared->logFields.begin(); it != pPrepared->logFields.end(); ++it)
             entry.insert(it.key(), it.value());
     }
-    QByteArray bytes =
-        pPrepared ? pPrepared->bytes : ToCodePage(u"OK"_s, m_settings.strCodePage) + '\0';
+    QByteArray bytes = pPrepared ? pPrepared->bytes : m_ok;
     m_sink.Record(std::move(entry),
                   [reply = std::move(reply), bytes = std::move(bytes)] { reply(bytes); });
 }

@@ -35,6 +35,7 @@ private:
     std::shared_ptr<PreparedReplies> Replies();
 
     const ServiceSettings m_settings;
+    const QByteArray m_ok; // the reply to a report
     LiveCatalog& m_catalog;
     ReportSink& m_sink;
     std::mutex m_mutex;

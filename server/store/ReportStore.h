@@ -8,6 +8,7 @@
 
 #include <QString>
 
+#include <atomic>
 #include <condition_variable>
 #include <deque>
 #include <functional>
@@ -22,6 +23,9 @@ struct StoreSettings {
     QString strSpoolPath;
     int nRetentionDays = 400;
     int nMaintenanceSeconds = 600; // how often days are summed up and old rows pruned
+    // A write that takes longer fails, and its reports go to the spool: a slow store never holds
+    // a reply beyond the desktops' patience.
+    int nWriteTimeoutMs = 3000;
     std::function<qint64()> clock; // milliseconds since 1970; empty: the system's clock
     // What an operator should hear of: the store lost or back, spooled rows written.
     std::function<void(const QString&)> problem;
@@ -70,7 +74,7 @@ private:
     std::condition_variable m_wake;
     std::deque<Pending> m_queue;
     qint64 m_nSeq = 0;
-    bool m_bStop = false;
+    std::atomic<bool> m_bStop = false;
     bool m_bRollUpAsked = false;
     int m_nRollUpsDone = 0;
     std::condition_variable m_rolledUp;

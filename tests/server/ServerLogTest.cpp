@@ -1,6 +1,7 @@
 #include "server/log/LimitedLog.h"
 #include "server/log/ReportLog.h"
 
+#include <QDateTime>
 #include <QFile>
 #include <QJsonDocument>
 #include <QTemporaryDir>
@@ -52,6 +53,24 @@ TEST(ServerLogTest, WritesEachKindAndPeerAddressOnceAMinuteWithItsCount) {
     ASSERT_EQ(lines.size(), 5);
     EXPECT_EQ(lines[4][u"peer"_s].toString(), u"10.0.0.1:10"_s);
     EXPECT_EQ(lines[4][u"count"_s].toInt(), 1);
+}
+
+TEST(ServerLogTest, EachLineIsOneObjectWithItsTimeOfWriting) {
+    QTemporaryDir dir;
+    const QString strPath = dir.filePath(u"server.log"_s);
+    ReportLog log(strPath);
+    const QList<QJsonObject> entries{
+        {}, {{u"peer"_s, u"1.2.3.4:5"_s}, {u"bytes"_s, 3}}, {{u"able"_s, 1}, {u"zeta"_s, u"z"_s}}};
+    for (const QJsonObject& entry : entries)
+        log.Write(entry);
+    const QList<QJsonObject> lines = Lines(strPath);
+    ASSERT_EQ(lines.size(), entries.size());
+    for (qsizetype i = 0; i < entries.size(); ++i) {
+        QJsonObject line = lines[i];
+        EXPECT_TRUE(
+            QDateTime::fromString(line.take(u"at"_s).toString(), Qt::ISODateWithMs).isValid());
+        EXPECT_EQ(line, entries[i]);
+    }
 }
 
 TEST(ServerLogTest, ReopenWritesToANewFileAfterARotation) {

@@ -216,6 +216,21 @@ TEST_F(ExtractPackageTest, PackageAndTargetChecks) {
     EXPECT_EQ(ReadFileBytes(Path(u"p1/p2/t2/x.txt"_s)), "x");
 }
 
+// A caller that gives up, such as an updater whose window was closed, is asked before each entry.
+TEST_F(ExtractPackageTest, AStopEndsTheExtractionBeforeTheNextEntry) {
+    QList<FixtureEntry> entries;
+    for (int i = 1; i <= 5; ++i)
+        entries << Entry("f" + QByteArray::number(i), "x");
+    const QString strZip = WritePackage(u"five.zip"_s, entries);
+    const QString strTarget = Path(u"out"_s);
+    int nAsked = 0;
+    EXPECT_EQ(ExtractPackageResult(strZip, strTarget, false, {}, {}, PackageFormats::Zip,
+                                   [&nAsked] { return ++nAsked > 3; }),
+              ZR_STOPPED);
+    EXPECT_EQ(nAsked, 4);
+    EXPECT_EQ(TreeBelow(strTarget), (QStringList{u"f1"_s, u"f2"_s, u"f3"_s}));
+}
+
 TEST_F(ExtractPackageTest, LeavesNoDescriptorOpen) {
     const QString strGood = WritePackage(u"good.zip"_s, {Entry("a/x.txt", "x"), Entry("y", "y")});
     QByteArray damaged = ReadFileBytes(strGood);
