@@ -115,7 +115,8 @@ void ReportStore::Write(std::deque<Pending>& batch) {
     while (true) {
         if (m_spool.IsEmpty() && m_store) {
             try {
-                WriteRows(*m_store, rows, Now() / kDayMs, m_settings.nRetentionDays);
+                WriteRows(*m_store, rows, Now() / kDayMs, m_settings.nRetentionDays,
+                          m_settings.nWriteTimeoutMs);
                 break;
             } catch (const SqlError& error) {
                 Tell(u"the store cannot be written, reports go to the spool "_s + m_spool.Path() +
@@ -145,7 +146,8 @@ void ReportStore::Write(std::deque<Pending>& batch) {
 bool ReportStore::Connect(QString& strError) {
     m_store.reset();
     m_nNextConnectMs = Ticks() + kReconnectMs;
-    std::optional<StoreDatabase> store = StoreDatabase::Open(m_settings.location, strError);
+    std::optional<StoreDatabase> store =
+        StoreDatabase::Open(m_settings.location, strError, m_settings.nWriteTimeoutMs);
     if (!store)
         return false;
     try {
@@ -168,7 +170,7 @@ bool ReportStore::DrainSpool() {
     try {
         for (qsizetype nFirst = 0; nFirst < rows.size(); nFirst += qsizetype(kMaxBatch))
             WriteRows(*m_store, rows.mid(nFirst, qsizetype(kMaxBatch)), Now() / kDayMs,
-                      m_settings.nRetentionDays);
+                      m_settings.nRetentionDays, m_settings.nWriteTimeoutMs);
     } catch (const SqlError& error) {
         Tell(u"the spool cannot be written to the store yet: "_s + error.Text());
         m_store.reset();

@@ -22,6 +22,9 @@ struct StoreSettings {
     QString strSpoolPath;
     int nRetentionDays = 400;
     int nMaintenanceSeconds = 600; // how often days are summed up and old rows pruned
+    // A write that takes longer fails, and its reports go to the spool: a slow store never holds
+    // a reply beyond the desktops' patience.
+    int nWriteTimeoutMs = 3000;
     std::function<qint64()> clock; // milliseconds since 1970; empty: the system's clock
     // What an operator should hear of: the store lost or back, spooled rows written.
     std::function<void(const QString&)> problem;

@@ -89,13 +89,15 @@ void NoteOffers(StoreDatabase& store, const ReportRow& row) {
 } // namespace
 
 void WriteRows(StoreDatabase& store, const QList<ReportRow>& rows, qint64 nToday,
-               int nRetentionDays) {
+               int nRetentionDays, int nTimeoutMs) {
     if (rows.isEmpty())
         return;
     qint64 nFirstDay = rows.front().Day();
     for (const ReportRow& row : rows)
         nFirstDay = std::min(nFirstDay, row.Day());
     store.InTransaction([&] {
+        if (store.IsPostgres())
+            store.Run(u"SET LOCAL statement_timeout = %1"_s.arg(nTimeoutMs));
         InsertReports(store, rows);
         for (const ReportRow& row : rows) {
             if (row.Request() == u"version"_s)

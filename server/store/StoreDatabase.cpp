@@ -30,7 +30,8 @@ bool MakeOwnerOnly(const QString& strPath, QString& strError) {
 
 } // namespace
 
-std::optional<StoreDatabase> StoreDatabase::Open(const StoreLocation& location, QString& strError) {
+std::optional<StoreDatabase> StoreDatabase::Open(const StoreLocation& location, QString& strError,
+                                                 int nBusyMs) {
     const bool bPostgres = location.eKind == StoreLocation::Kind::Postgres;
     if (!bPostgres && !MakeOwnerOnly(location.strPath, strError))
         return std::nullopt;
@@ -43,10 +44,12 @@ std::optional<StoreDatabase> StoreDatabase::Open(const StoreLocation& location, 
         db.setPort(location.nPort);
         db.setUserName(location.strUser);
         db.setDatabaseName(location.strDatabase);
-        db.setConnectOptions(u"connect_timeout=5"_s);
+        // A peer that went silent is given up after seconds, not after TCP's minutes.
+        db.setConnectOptions(u"connect_timeout=5;tcp_user_timeout=5000;keepalives_idle=5;"
+                             "keepalives_interval=2;keepalives_count=2"_s);
     } else {
         db.setDatabaseName(location.strPath);
-        db.setConnectOptions(u"QSQLITE_BUSY_TIMEOUT=10000"_s);
+        db.setConnectOptions(u"QSQLITE_BUSY_TIMEOUT=%1"_s.arg(nBusyMs));
     }
     if (!store.m_db.open()) {
         strError = u"cannot open the store: "_s + store.LastError();

@@ -21,8 +21,10 @@ public:
 // belong to the thread that opened them.
 class StoreDatabase {
 public:
-    // A new SQLite file is made owner-only; SQLite runs in WAL mode with synchronous=FULL.
-    static std::optional<StoreDatabase> Open(const StoreLocation& location, QString& strError);
+    // A new SQLite file is made owner-only; SQLite runs in WAL mode with synchronous=FULL. A
+    // statement waits at most nBusyMs for another's lock (SQLite).
+    static std::optional<StoreDatabase> Open(const StoreLocation& location, QString& strError,
+                                             int nBusyMs = 10000);
     StoreDatabase(StoreDatabase&& other) noexcept;
     StoreDatabase& operator=(StoreDatabase&&) = delete;
     ~StoreDatabase();

@@ -51,7 +51,12 @@ bool RollUpAndPrune(StoreDatabase& store, qint64 nToday, int nRetentionDays) {
         const qint64 nTo = nToday - 1;
         const QVariant firstDay = store.Value(u"SELECT MIN(day) FROM reports"_s);
         nFrom = std::max(nFrom, firstDay.isNull() ? nTo : std::min(firstDay.toLongLong(), nTo));
-        const qint64 nRolled = std::max(nFrom, std::min(nFrom + 1, nTo));
+        // Up to the next day with rows: the days between have nothing to sum up.
+        const QVariant nextDay =
+            store.Value(u"SELECT MIN(day) FROM reports WHERE day > ?"_s, {nFrom});
+        const qint64 nRolled = std::max(
+            nFrom,
+            std::min(nextDay.isNull() ? nTo : std::max(nextDay.toLongLong(), nFrom + 1), nTo));
         if (nFrom < nRolled)
             RollUp(store, nFrom, nRolled);
         store.Run(u"UPDATE rollup_state SET rolled_until = ?"_s, {nRolled});

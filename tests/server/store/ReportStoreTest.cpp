@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <future>
 #include <thread>
 
 using namespace Qt::StringLiterals;
@@ -258,6 +259,30 @@ TEST(PostgresStoreTest, ReportsWaitInTheSpoolWhileTheDatabaseIsAway) {
                             " WHERE s.id < r.id"_s),
               0);
     EXPECT_EQ(QFileInfo(fixture.Settings().strSpoolPath).size(), 0);
+}
+
+// A database that holds a write up is waited for only so long: the report is acknowledged from
+// the spool, and written once the database lets go.
+TEST(PostgresStoreTest, ASlowDatabaseDoesNotHoldTheReply) {
+    StoreFixture fixture(StoreFixture::Backend::Postgres);
+    ASSERT_TRUE(fixture.IsReady()) << fixture.Problem().toStdString();
+    fixture.SetNow(kNoon);
+    StoreSettings settings = fixture.Settings();
+    settings.nWriteTimeoutMs = 300;
+    QString strError;
+    std::unique_ptr<ReportStore> pStore = ReportStore::Open(settings, strError);
+    ASSERT_TRUE(pStore) << strError.toStdString();
+    std::optional<StoreDatabase> blocker = StoreDatabase::Open(fixture.Location(), strError);
+    ASSERT_TRUE(blocker && blocker->Db().transaction());
+    blocker->Run(u"LOCK TABLE reports IN EXCLUSIVE MODE"_s);
+    auto pDone = std::make_shared<std::promise<void>>();
+    std::future<void> done = pDone->get_future();
+    pStore->Record(Startup(u"waiting"_s), [pDone] { pDone->set_value(); });
+    EXPECT_EQ(done.wait_for(std::chrono::seconds(10)), std::future_status::ready);
+    EXPECT_GT(QFileInfo(settings.strSpoolPath).size(), 0);
+    blocker->Db().rollback();
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] { return fixture.Count(u"SELECT COUNT(*) FROM reports"_s) == 1; }, 10000));
 }
 
 // Two servers' stores on one database, written from many threads at once: every row once, and the
