@@ -88,7 +88,8 @@ la_int64_t ArchiveFile::Seek(archive*, void* pData, la_int64_t nOffset, int nWhe
     const qint64 nFrom = nWhence == SEEK_SET   ? 0
                          : nWhence == SEEK_CUR ? pFile->m_nPosition
                                                : pFile->m_nSize;
-    if (nFrom + nOffset < 0)
+    // Offsets come from the archive: nothing before its start or past its end.
+    if (nOffset < -nFrom || nOffset > pFile->m_nSize - nFrom)
         return ARCHIVE_FATAL;
     pFile->m_nPosition = nFrom + nOffset;
     return pFile->m_nPosition;

@@ -28,7 +28,7 @@ qint64 Le64(const QByteArray& bytes, qsizetype nAt) {
 }
 
 QByteArray ReadAt(QFile& file, qint64 nAt, qint64 nSize) {
-    if (nAt < 0 || nSize < 0 || nAt + nSize > file.size() || !file.seek(nAt))
+    if (nAt < 0 || nSize < 0 || nSize > file.size() || nAt > file.size() - nSize || !file.seek(nAt))
         return {};
     QByteArray bytes = file.read(nSize);
     return bytes.size() == nSize ? bytes : QByteArray();
@@ -175,12 +175,22 @@ ZipDirectory ReadZipDirectory(const QString& strPath) {
     if (!bIsZip)
         return result;
     result.eState = ZipDirectory::State::Damaged;
+    // Nothing of the archive lies past its end; that also keeps the sums below in range.
+    const qint64 nFileSize = file.size();
+    if (!bFound || place.nOffset > nFileSize || place.nSize > nFileSize ||
+        place.nCount > place.nSize / kCentralSize)
+        return result;
     // Offsets are stored as if nothing preceded the archive.
     const qint64 nCorrection = place.nEndAt - place.nOffset - place.nSize;
-    if (!bFound || nCorrection < 0 || place.nCount > place.nSize / kCentralSize)
+    if (nCorrection < 0)
         return result;
     const QByteArray directory = ReadAt(file, place.nOffset + nCorrection, place.nSize);
     if (directory.size() != place.nSize || !ReadRecords(directory, place.nCount, result.records))
+        return result;
+    const auto outside = [&](const ZipDirectoryRecord& record) {
+        return record.nLocalOffset > nFileSize || record.nCompressedSize > nFileSize;
+    };
+    if (std::any_of(result.records.begin(), result.records.end(), outside))
         return result;
     result.nPrefix = nCorrection;
     for (ZipDirectoryRecord& record : result.records) {

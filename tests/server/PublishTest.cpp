@@ -261,6 +261,10 @@ TEST_F(PublishTest, AClientRolloutOnlyWidensUnlessHaltedAndKeepsThePreviousClien
               0);
     ASSERT_TRUE(rollout().previous);
     EXPECT_EQ(rollout().previous->nSerTime, 500);
+    const PublishRun show = Publish({u"show"_s});
+    EXPECT_TRUE(show.strOut.contains(u"client 1.2 (sertime"_s)) << show.strOut.toStdString();
+    EXPECT_TRUE(show.strOut.contains(u"offered to 5 % of the desktops"_s));
+    EXPECT_TRUE(show.strOut.contains(u"the others stay on 1.0 (sertime 500)"_s));
     // The package the others update from is never overwritten.
     EXPECT_EQ(
         Publish({u"client"_s, u"publish"_s, u"--package"_s, strNext, u"--version"_s, u"1.3"_s})
