@@ -130,7 +130,8 @@ void ReportStore::Write(std::deque<Pending>& batch) {
         // Neither the store nor the spool took them: nothing is acknowledged, try again.
         Tell(u"neither the store nor the spool "_s + m_spool.Path() + u" can be written"_s);
         std::unique_lock lock(m_mutex);
-        if (m_wake.wait_for(lock, std::chrono::milliseconds(kReconnectMs), [&] { return m_bStop; }))
+        if (m_wake.wait_for(lock, std::chrono::milliseconds(kReconnectMs),
+                            [&] { return m_bStop.load(); }))
             return;
         lock.unlock();
         QString strIgnored;

@@ -8,6 +8,7 @@
 
 #include <QString>
 
+#include <atomic>
 #include <condition_variable>
 #include <deque>
 #include <functional>
@@ -73,7 +74,7 @@ private:
     std::condition_variable m_wake;
     std::deque<Pending> m_queue;
     qint64 m_nSeq = 0;
-    bool m_bStop = false;
+    std::atomic<bool> m_bStop = false;
     bool m_bRollUpAsked = false;
     int m_nRollUpsDone = 0;
     std::condition_variable m_rolledUp;
