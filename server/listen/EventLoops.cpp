@@ -29,8 +29,3 @@ void EventLoops::Stop() {
         thread.join();
     m_threads.clear();
 }
-
-asio::io_context& EventLoops::Next() {
-    m_nNext = (m_nNext + 1) % m_loops.size();
-    return *m_loops[m_nNext];
-}
