@@ -56,7 +56,7 @@ public:
     // The first log line once the server listens; empty when it did not come up.
     QJsonObject Listening() {
         QJsonObject line;
-        QTest::qWaitFor(
+        (void)QTest::qWaitFor(
             [&] {
                 line = ListeningLine(m_strLog);
                 return !line.isEmpty() || m_process.state() == QProcess::NotRunning;

@@ -23,6 +23,12 @@ ReportRow Feedback(qint64 nSeq, qint64 nAtMs, const QString& strGame, const QStr
                         {u"text"_s, strText}}};
 }
 
+FeedbackFilter Filter(void (*set)(FeedbackFilter&)) {
+    FeedbackFilter filter;
+    set(filter);
+    return filter;
+}
+
 QStringList Texts(const QList<FeedbackItem>& items) {
     QStringList texts;
     for (const FeedbackItem& item : items)
@@ -51,21 +57,30 @@ TEST(FeedbackSearch, EachPartOfTheFilterNarrowsTheNewestFirstList) {
     } cases[] = {
         {{},
          {u"download stalls"_s, u"say \"hi\" a_b"_s, u"Download 100% slow"_s, u"程序无法运行"_s}},
-        {{.strGame = u"1001"_s}, {u"say \"hi\" a_b"_s, u"Download 100% slow"_s}},
-        {{.strEntry = u"2001"_s}, {u"download stalls"_s, u"程序无法运行"_s}},
-        {{.strText = u"DOWNLOAD"_s}, {u"download stalls"_s, u"Download 100% slow"_s}},
-        {{.strText = u"100%"_s}, {u"Download 100% slow"_s}},
-        {{.strText = u"0%"_s}, {u"Download 100% slow"_s}},
-        {{.strText = u"%"_s}, {u"Download 100% slow"_s}},
-        {{.strText = u"a_b"_s}, {u"say \"hi\" a_b"_s}},
-        {{.strText = u"_"_s}, {u"say \"hi\" a_b"_s}},
-        {{.strText = u"\"hi\""_s}, {u"say \"hi\" a_b"_s}},
-        {{.strText = u"无法"_s}, {u"程序无法运行"_s}},
-        {{.strText = u"' OR 1=1 --"_s}, {}},
-        {{.nFromMs = (kDay + 1) * kDayMs}, {u"download stalls"_s, u"say \"hi\" a_b"_s}},
-        {{.nUntilMs = (kDay + 1) * kDayMs}, {u"Download 100% slow"_s, u"程序无法运行"_s}},
-        {{.strGame = u"0"_s, .strText = u"download"_s}, {u"download stalls"_s}},
-        {{.nLimit = 1}, {u"download stalls"_s}},
+        {Filter([](FeedbackFilter& f) { f.strGame = u"1001"_s; }),
+         {u"say \"hi\" a_b"_s, u"Download 100% slow"_s}},
+        {Filter([](FeedbackFilter& f) { f.strEntry = u"2001"_s; }),
+         {u"download stalls"_s, u"程序无法运行"_s}},
+        {Filter([](FeedbackFilter& f) { f.strText = u"DOWNLOAD"_s; }),
+         {u"download stalls"_s, u"Download 100% slow"_s}},
+        {Filter([](FeedbackFilter& f) { f.strText = u"100%"_s; }), {u"Download 100% slow"_s}},
+        {Filter([](FeedbackFilter& f) { f.strText = u"0%"_s; }), {u"Download 100% slow"_s}},
+        {Filter([](FeedbackFilter& f) { f.strText = u"%"_s; }), {u"Download 100% slow"_s}},
+        {Filter([](FeedbackFilter& f) { f.strText = u"a_b"_s; }), {u"say \"hi\" a_b"_s}},
+        {Filter([](FeedbackFilter& f) { f.strText = u"_"_s; }), {u"say \"hi\" a_b"_s}},
+        {Filter([](FeedbackFilter& f) { f.strText = u"\"hi\""_s; }), {u"say \"hi\" a_b"_s}},
+        {Filter([](FeedbackFilter& f) { f.strText = u"无法"_s; }), {u"程序无法运行"_s}},
+        {Filter([](FeedbackFilter& f) { f.strText = u"' OR 1=1 --"_s; }), {}},
+        {Filter([](FeedbackFilter& f) { f.nFromMs = (kDay + 1) * kDayMs; }),
+         {u"download stalls"_s, u"say \"hi\" a_b"_s}},
+        {Filter([](FeedbackFilter& f) { f.nUntilMs = (kDay + 1) * kDayMs; }),
+         {u"Download 100% slow"_s, u"程序无法运行"_s}},
+        {Filter([](FeedbackFilter& f) {
+             f.strGame = u"0"_s;
+             f.strText = u"download"_s;
+         }),
+         {u"download stalls"_s}},
+        {Filter([](FeedbackFilter& f) { f.nLimit = 1; }), {u"download stalls"_s}},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(Texts(SearchFeedback(store.Db(), c.filter)), c.texts)
