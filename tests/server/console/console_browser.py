@@ -190,6 +190,8 @@ try:
     check(forged == 403, 'a POST without the CSRF token is refused: %s' % forged)
     status, headers, _ = raw('GET', base + '/', cookie=session_cookie)
     check(status == 200, 'the session outlived the forged POST')
+    status, _, _ = raw('PUT', base + '/logout', body='csrf=0', cookie=session_cookie)
+    check(status == 405, 'methods other than GET and POST are refused: %d' % status)
     names = {k for k, _ in headers}
     for header in ['content-security-policy', 'x-content-type-options', 'x-frame-options']:
         check(header in names, 'the page carries %s' % header)
