@@ -34,18 +34,20 @@ void ReportLog::Reopen() {
 // takes glibc's time zone lock and a stat of /etc/localtime; under the log lock, which also keeps
 // that glibc code, locked where ThreadSanitizer cannot see it, to one thread at a time.
 QByteArray ReportLog::Now() {
+    // Plain data: nothing to destroy at a thread's end, before a last line is written.
     thread_local qint64 nSecond = -1;
-    thread_local QByteArray second; // nSecond as the log writes it
+    thread_local char szSecond[32] = {}; // nSecond as the log writes it
     timespec now{};
     clock_gettime(CLOCK_REALTIME, &now);
     if (now.tv_sec != nSecond) {
         nSecond = now.tv_sec;
-        second =
+        const QByteArray second =
             QDateTime::fromSecsSinceEpoch(now.tv_sec).toString(u"yyyy-MM-ddTHH:mm:ss"_s).toLatin1();
+        qstrncpy(szSecond, second.constData(), sizeof szSecond);
     }
-    char szMs[8];
-    std::snprintf(szMs, sizeof szMs, ".%03ld", now.tv_nsec / 1000000);
-    return second + szMs;
+    char szTime[40];
+    std::snprintf(szTime, sizeof szTime, "%s.%03ld", szSecond, now.tv_nsec / 1000000);
+    return QByteArray(szTime);
 }
 
 void ReportLog::Write(QJsonObject entry) {
