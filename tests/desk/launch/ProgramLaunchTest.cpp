@@ -157,9 +157,16 @@ TEST_F(ProgramLaunchTest, GameInsideAPrefixRunsThereInItsOwnFolder) {
 TEST_F(ProgramLaunchTest, ToolsRunInTheInstallationsPrefixThroughTheConfiguredWine) {
     const QString strShared = SharedWinePrefix();
     ASSERT_FALSE(strShared.isEmpty());
-    ASSERT_TRUE(QFile::link(strShared, InstallationWinePrefix(m_strAppDir)));
     // A prefix made before the desktop mapped the font names gets them before its first program.
-    QFile::remove(strShared + u"/jovra-fonts.reg"_s);
+    // Its own, as the shared one's font names are applied by the tests beside this one.
+    const QString strOwn = m_strAppDir + u"own-prefix"_s;
+    ASSERT_TRUE(QDir().mkpath(strOwn));
+    for (const QString& strDrives : {u"/drive_c"_s, u"/dosdevices"_s})
+        ASSERT_TRUE(QFile::link(strShared + strDrives, strOwn + strDrives));
+    for (const QString& strFile :
+         {u"/.update-timestamp"_s, u"/system.reg"_s, u"/user.reg"_s, u"/userdef.reg"_s})
+        ASSERT_TRUE(QFile::copy(strShared + strFile, strOwn + strFile));
+    ASSERT_TRUE(QFile::link(strOwn, InstallationWinePrefix(m_strAppDir)));
     // jovra.ini names a Wine of its own: here one that notes its arguments.
     const QString strWine = m_strAppDir + u"bin/my-wine"_s;
     ASSERT_TRUE(
