@@ -70,10 +70,11 @@ void CopyTree(const QString& strFrom, const QString& strTo) {
     }
 }
 
-// 2,000 games and 5,000 tools (3,000 of them general), 100 order changes; the newest time.
-qint64 WriteBigCatalog(const QString& strDir) {
+// 2,000 games and 5,000 tools (3,000 of them general), 100 order changes, each count divided by
+// nShrink; the newest time.
+qint64 WriteBigCatalog(const QString& strDir, int nShrink) {
     qint64 nTime = 1600000000;
-    for (int i = 0; i < 2000; ++i) {
+    for (int i = 0; i < 2000 / nShrink; ++i) {
         Write(strDir + u"/games/%1.json"_s.arg(1001 + i),
               QJsonDocument(QJsonObject{{u"title"_s, u"游戏 %1"_s.arg(i)},
                                         {u"info"_s, u"一个在线游戏的简短介绍，%1。"_s.arg(i)},
@@ -84,25 +85,26 @@ qint64 WriteBigCatalog(const QString& strDir) {
                   .toJson());
     }
     int nToolId = 10000;
-    for (int i = 0; i < 5000; ++i) {
+    for (int i = 0; i < 5000 / nShrink; ++i) {
         // Ids ending in 11, 22, 33 or 44 are games' fixed entries.
         do
             ++nToolId;
         while (nToolId % 100 % 11 == 0 && nToolId % 100 != 0 && nToolId % 100 <= 44);
         Write(strDir + u"/tools/%1.json"_s.arg(nToolId),
-              QJsonDocument(QJsonObject{{u"type"_s, 191},
-                                        {u"game"_s, i < 3000 ? 0 : 1001 + i % 2000},
-                                        {u"title"_s, u"工具 %1"_s.arg(i)},
-                                        {u"version"_s, u"1.%1"_s.arg(i % 10)},
-                                        {u"info"_s, u"工具的说明，%1。"_s.arg(i)},
-                                        {u"url"_s, u"https://cdn.example.com/t/%1.zip"_s.arg(i)},
-                                        {u"exe"_s, u"bin/tool.sh"_s},
-                                        {u"icon"_s, u"icons/2005.png"_s},
-                                        {u"time"_s, ++nTime}})
+              QJsonDocument(
+                  QJsonObject{{u"type"_s, 191},
+                              {u"game"_s, i < 3000 / nShrink ? 0 : 1001 + i % (2000 / nShrink)},
+                              {u"title"_s, u"工具 %1"_s.arg(i)},
+                              {u"version"_s, u"1.%1"_s.arg(i % 10)},
+                              {u"info"_s, u"工具的说明，%1。"_s.arg(i)},
+                              {u"url"_s, u"https://cdn.example.com/t/%1.zip"_s.arg(i)},
+                              {u"exe"_s, u"bin/tool.sh"_s},
+                              {u"icon"_s, u"icons/2005.png"_s},
+                              {u"time"_s, ++nTime}})
                   .toJson());
     }
     QJsonArray orders;
-    for (int i = 0; i < 100; ++i)
+    for (int i = 0; i < 100 / nShrink; ++i)
         orders << QJsonObject{
             {u"time"_s, ++nTime},
             {u"moves"_s, QJsonArray{QJsonObject{{u"game"_s, 1001 + i}, {u"position"_s, i + 1}}}}};
@@ -437,7 +439,7 @@ int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
     const bool bSmoke = app.arguments().contains(u"--smoke"_s);
     if (bSmoke)
-        g_nStepMs = 200;
+        g_nStepMs = 100;
     g_nCores = int(std::max(1u, std::thread::hardware_concurrency()));
     rlimit limit{};
     getrlimit(RLIMIT_NOFILE, &limit);
@@ -449,7 +451,8 @@ int main(int argc, char** argv) {
     CopyTree(QStringLiteral(JOVRA_DEMO_CATALOG), demoDir.path());
     QFile::remove(demoDir.filePath(u"client.json"_s));
     Write(demoDir.filePath(u"files/packages/big.bin"_s), QByteArray(16 << 20, 'b'));
-    const qint64 nBigNewest = WriteBigCatalog(bigDir.path());
+    // The smoke run only sees that each step works: a tenth of the catalog does.
+    const qint64 nBigNewest = WriteBigCatalog(bigDir.path(), bSmoke ? 10 : 1);
     ServerProgram demo(demoDir.path());
     ServerProgram big(bigDir.path());
     if (demo.ReportPort() == 0 || big.ReportPort() == 0) {

@@ -382,6 +382,11 @@ void CJovraDlg::OnRetryTimer() {
 void CJovraDlg::BringToFront() {
     if (m_bEnded)
         return;
+    // A minimise that the window manager undid is still the first state the window asks for
+    // (X11's WM_HINTS): shown again from hidden, it would come back minimised. Going through the
+    // minimised state while hidden gives the restore below something to undo.
+    if (!isVisible())
+        setWindowState(windowState() | Qt::WindowMinimized);
     showNormal();
     raise();
     activateWindow();

@@ -1,5 +1,7 @@
 #include "server/app/StatsCommand.h"
 
+#include "server/app/ServerOptions.h"
+
 #include "server/store/FiguresText.h"
 #include "server/store/ReportFigures.h"
 #include "server/store/StoreLocation.h"
@@ -31,7 +33,10 @@ int RunStatsCommand(const QStringList& arguments) {
                                    u"URL"_s);
     const QCommandLineOption days(u"days"_s, u"Days up to today to count."_s, u"N"_s, u"30"_s);
     const QCommandLineOption format(u"format"_s, u"text, csv or json."_s, u"FORMAT"_s, u"text"_s);
-    parser.addOptions({help, catalog, store, days, format});
+    const QCommandLineOption config(
+        u"config"_s, u"The server's config file, whose store= and catalog= name the store."_s,
+        u"FILE"_s);
+    parser.addOptions({help, catalog, store, config, days, format});
     if (!parser.parse(arguments))
         return Fail(parser.errorText());
     if (parser.isSet(help)) {
@@ -45,11 +50,20 @@ int RunStatsCommand(const QStringList& arguments) {
     const std::optional<FiguresFormat> eFormat = FiguresFormatNamed(parser.value(format));
     if (!eFormat)
         return Fail(u"--format must be text, csv or json"_s);
-    if (!parser.isSet(catalog) && !parser.isSet(store))
-        return Fail(u"--catalog DIR or --store URL is required"_s);
+    QString strStoreUrl = parser.value(store), strCatalogDir = parser.value(catalog);
+    if (parser.isSet(config)) {
+        const CommandLine server =
+            ParseServerOptions({arguments.value(0), u"--config"_s, parser.value(config)});
+        if (!server.options)
+            return Fail(server.strMessage);
+        strStoreUrl = parser.isSet(store) ? strStoreUrl : server.options->strStoreUrl;
+        strCatalogDir = parser.isSet(catalog) ? strCatalogDir : server.options->strCatalogDir;
+    }
+    if (strCatalogDir.isEmpty() && strStoreUrl.isEmpty())
+        return Fail(u"--catalog DIR, --store URL or --config FILE is required"_s);
     QString strError;
     const std::optional<StoreLocation> location =
-        ParseStoreLocation(parser.value(store), parser.value(catalog), strError);
+        ParseStoreLocation(strStoreUrl, strCatalogDir, strError);
     if (!location)
         return Fail(strError);
     if (location->eKind == StoreLocation::Kind::Off)

@@ -2,6 +2,6 @@
 
 #include <QStringList>
 
-// jovra-server stats [--catalog DIR | --store URL] [--days N] [--format text|csv|json]: the
+// jovra-server stats [--catalog DIR | --store URL | --config FILE] [--days N] [--format F]: the
 // figures of the store on standard output. Returns the exit code.
 int RunStatsCommand(const QStringList& arguments);

@@ -2,6 +2,7 @@
 
 #include "server/catalog/CatalogLoader.h"
 
+#include <QDir>
 #include <QFileInfo>
 
 #include <sys/inotify.h>
@@ -29,6 +30,12 @@ bool LiveCatalog::Start(QString& strError) {
             u"cannot watch the catalog directory: "_s + QString::fromLocal8Bit(strerror(errno));
         return false;
     }
+    // A catalog directory replaced whole (renamed into place) shows only in its parent.
+    const QFileInfo info(QDir::cleanPath(m_strDir));
+    m_baName = QFile::encodeName(info.fileName());
+    m_nParentWatch =
+        inotify_add_watch(m_inotify.Get(), QFile::encodeName(info.absolutePath()).constData(),
+                          IN_CREATE | IN_DELETE | IN_MOVED_FROM | IN_MOVED_TO | IN_ONLYDIR);
     std::lock_guard rebuild(m_rebuildMutex);
     WatchFolders();
     Rebuild();
@@ -50,8 +57,15 @@ std::shared_ptr<const CatalogSnapshot> LiveCatalog::Current() {
 bool LiveCatalog::TakeChangeNotices() {
     alignas(inotify_event) char buffer[4096];
     bool bChanged = false;
-    while (read(m_inotify.Get(), buffer, sizeof buffer) > 0)
-        bChanged = true;
+    for (ssize_t nRead; (nRead = read(m_inotify.Get(), buffer, sizeof buffer)) > 0;) {
+        for (ssize_t nAt = 0; nAt < nRead;) {
+            const auto* pEvent = reinterpret_cast<const inotify_event*>(buffer + nAt);
+            // Of the parent's entries, only the catalog directory's own name matters.
+            bChanged = bChanged || pEvent->wd != m_nParentWatch ||
+                       (pEvent->len > 0 && m_baName == pEvent->name);
+            nAt += ssize_t(sizeof(inotify_event) + pEvent->len);
+        }
+    }
     return bChanged;
 }
 

@@ -35,6 +35,8 @@ private:
     const QString m_strDir;
     const ProblemLog m_problemLog;
     UniqueFd m_inotify;
+    int m_nParentWatch = -1;
+    QByteArray m_baName;       // of the catalog directory in its parent
     std::mutex m_rebuildMutex; // one rebuild at a time; held while the files are read
     std::mutex m_currentMutex; // only for swapping and copying m_pCurrent
     std::shared_ptr<const CatalogSnapshot> m_pCurrent;

@@ -4,6 +4,9 @@
 #include "server/store/FeedbackSearch.h"
 #include "server/store/ReportFigures.h"
 
+#include <QHash>
+
+#include <any>
 #include <functional>
 
 struct ActiveDesktops {
@@ -18,7 +21,8 @@ struct DayRuns {
 };
 
 // What the console's pages show, read from the report store by its queries. Days are UTC days,
-// the last one today. Every method throws SqlError.
+// the last one today. Figures are kept for a few seconds, so that a page and the API calls of its
+// charts read them once. For one thread; every method throws SqlError.
 class ConsoleFigures {
 public:
     using Clock = std::function<qint64()>; // milliseconds since 1970
@@ -36,7 +40,14 @@ public:
 
 private:
     qint64 Now() const;
+    QList<ToolDayFigures> ToolDays(int nDays);
+    template <typename Figures, typename Read> Figures Kept(const QString& strKey, Read read);
 
+    struct KeptFigures {
+        qint64 nAtMs = 0;
+        std::any figures;
+    };
     ConsoleStore& m_store;
     const Clock m_clock;
+    QHash<QString, KeptFigures> m_kept;
 };

@@ -125,6 +125,11 @@ ConsoleResponse ConsoleSite::Handle(const ConsoleRequest& request) {
 }
 
 ConsoleResponse ConsoleSite::Answer(const ConsoleRequest& request) {
+    if (request.method != "GET" && request.method != "POST") {
+        ConsoleResponse response = Plain(405, u"只接受 GET 和 POST 请求。"_s);
+        response.AddHeader("Allow", "GET, POST");
+        return response;
+    }
     const qsizetype nQuery = request.target.indexOf('?');
     const QByteArray path = nQuery < 0 ? request.target : request.target.left(nQuery);
     const QByteArray query = nQuery < 0 ? QByteArray() : request.target.mid(nQuery + 1);

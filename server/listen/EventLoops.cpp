@@ -4,6 +4,8 @@
 
 #include <algorithm>
 
+#include <csignal>
+
 namespace asio = boost::asio;
 
 EventLoops::EventLoops(int nLoops) {
@@ -16,6 +18,12 @@ EventLoops::EventLoops(int nLoops) {
 void EventLoops::Start() {
     for (auto& pLoop : m_loops) {
         m_threads.emplace_back([&loop = *pLoop] {
+            // sendfile() has no MSG_NOSIGNAL: a peer that went must fail the send, not end the
+            // process that holds the loops, whether or not it ignores SIGPIPE.
+            sigset_t pipeSignal;
+            sigemptyset(&pipeSignal);
+            sigaddset(&pipeSignal, SIGPIPE);
+            pthread_sigmask(SIG_BLOCK, &pipeSignal, nullptr);
             const auto work = asio::make_work_guard(loop);
             loop.run();
         });
@@ -28,9 +36,4 @@ void EventLoops::Stop() {
     for (std::thread& thread : m_threads)
         thread.join();
     m_threads.clear();
-}
-
-asio::io_context& EventLoops::Next() {
-    m_nNext = (m_nNext + 1) % m_loops.size();
-    return *m_loops[m_nNext];
 }

@@ -18,12 +18,10 @@ public:
     void Start();
     // Stops every loop and waits for its thread; handlers not run yet are dropped with their loop.
     void Stop();
-    // The loops in turn, for spreading connections.
-    boost::asio::io_context& Next();
-    boost::asio::io_context& First() { return *m_loops.front(); }
+    size_t Count() const { return m_loops.size(); }
+    boost::asio::io_context& At(size_t nIndex) { return *m_loops[nIndex]; }
 
 private:
     std::vector<std::unique_ptr<boost::asio::io_context>> m_loops;
     std::vector<std::thread> m_threads;
-    size_t m_nNext = 0; // only the accepting loop touches this
 };

@@ -74,12 +74,16 @@ private:
         std::weak_ptr<ReportSession> weak = this->shared_from_this();
         // The reply may come from another thread, after this connection has timed out.
         auto executor = m_socket.get_executor();
-        m_pSettings->handler(m_request, m_strPeer, [weak, executor](QByteArray reply) {
-            asio::post(executor, [weak, reply = std::move(reply)]() mutable {
-                if (const std::shared_ptr<ReportSession> self = weak.lock())
-                    self->Send(std::move(reply));
-            });
-        });
+        m_pSettings->handler(m_request, m_strPeer,
+                             [weak, executor, pGate = m_pSettings->pGate](QByteArray reply) {
+                                 std::lock_guard lock(pGate->mutex);
+                                 if (!pGate->bOpen)
+                                     return; // the loops are gone with the listener
+                                 asio::post(executor, [weak, reply = std::move(reply)]() mutable {
+                                     if (const std::shared_ptr<ReportSession> self = weak.lock())
+                                         self->Send(std::move(reply));
+                                 });
+                             });
     }
 
     // The request deadline still runs: a record not kept within it ends the connection.
@@ -130,11 +134,22 @@ private:
 } // namespace
 
 ReportListener::ReportListener(ListenerSettings settings, Handler handler, Refusal refusal)
+    : ReportListener(std::move(settings), std::move(handler), std::move(refusal),
+                     std::make_shared<ReplyGate>()) {}
+
+ReportListener::ReportListener(ListenerSettings settings, Handler handler, Refusal refusal,
+                               std::shared_ptr<ReplyGate> pGate)
     : TcpListener(settings.tcp, settings.nLoops,
                   [pSettings = std::make_shared<const Settings>(
-                       Settings{settings, std::move(handler), std::move(refusal)})](
+                       Settings{settings, std::move(handler), std::move(refusal), pGate})](
                       tcp::socket socket, std::shared_ptr<void> pOpen) {
                       std::make_shared<ReportSession<Settings>>(std::move(socket), std::move(pOpen),
                                                                 pSettings)
                           ->Start();
-                  }) {}
+                  }),
+      m_pGate(std::move(pGate)) {}
+
+ReportListener::~ReportListener() {
+    std::lock_guard lock(m_pGate->mutex);
+    m_pGate->bOpen = false;
+}

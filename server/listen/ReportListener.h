@@ -7,6 +7,7 @@
 
 #include <functional>
 #include <memory>
+#include <mutex>
 
 struct ListenerSettings {
     TcpSettings tcp;
@@ -28,11 +29,24 @@ public:
         std::function<void(const QString& strPeer, const QString& strReason, qsizetype nBytes)>;
 
     ReportListener(ListenerSettings settings, Handler handler, Refusal refusal);
+    // Replies that come after this are dropped.
+    ~ReportListener();
 
 private:
+    // Open while replies may still reach the loops.
+    struct ReplyGate {
+        std::mutex mutex;
+        bool bOpen = true;
+    };
     struct Settings {
         ListenerSettings listener;
         Handler handler;
         Refusal refusal;
+        std::shared_ptr<ReplyGate> pGate;
     };
+
+    ReportListener(ListenerSettings settings, Handler handler, Refusal refusal,
+                   std::shared_ptr<ReplyGate> pGate);
+
+    const std::shared_ptr<ReplyGate> m_pGate;
 };

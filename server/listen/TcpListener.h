@@ -16,9 +16,9 @@ struct TcpSettings {
     int nBacklog = 4096;
 };
 
-// Event loops that serve one listening socket: connections are accepted on the first loop and
-// handed to each loop in turn. With nMaxConnections open it stops accepting, so that newcomers
-// wait in the listen queue rather than being refused, and goes on once one has closed.
+// Event loops that serve one port, each accepting its own share of the connections. With
+// nMaxConnections open they stop accepting, so that newcomers wait in the listen queue rather than
+// being refused, and go on once one has closed.
 class TcpListener {
 public:
     // Runs on the connection's loop; the connection counts as open until pOpen is gone.

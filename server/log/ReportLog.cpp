@@ -30,20 +30,24 @@ void ReportLog::Reopen() {
     Open();
 }
 
-// The local time to the millisecond; the time zone is looked at once a second, as each look takes
-// glibc's time zone lock and a stat of /etc/localtime. Under the log lock, which also keeps glibc's
-// time zone code, locked where ThreadSanitizer cannot see it, to one thread.
+// The local time to the millisecond. Each thread looks at the time zone once a second, as a look
+// takes glibc's time zone lock and a stat of /etc/localtime; under the log lock, which also keeps
+// that glibc code, locked where ThreadSanitizer cannot see it, to one thread at a time.
 QByteArray ReportLog::Now() {
+    // Plain data: nothing to destroy at a thread's end, before a last line is written.
+    thread_local qint64 nSecond = -1;
+    thread_local char szSecond[32] = {}; // nSecond as the log writes it
     timespec now{};
     clock_gettime(CLOCK_REALTIME, &now);
-    if (now.tv_sec != m_nSecond || m_second.isEmpty()) {
-        m_nSecond = now.tv_sec;
-        m_second =
+    if (now.tv_sec != nSecond) {
+        nSecond = now.tv_sec;
+        const QByteArray second =
             QDateTime::fromSecsSinceEpoch(now.tv_sec).toString(u"yyyy-MM-ddTHH:mm:ss"_s).toLatin1();
+        qstrncpy(szSecond, second.constData(), sizeof szSecond);
     }
-    char szMs[8];
-    std::snprintf(szMs, sizeof szMs, ".%03ld", now.tv_nsec / 1000000);
-    return m_second + szMs;
+    char szTime[40];
+    std::snprintf(szTime, sizeof szTime, "%s.%03ld", szSecond, now.tv_nsec / 1000000);
+    return QByteArray(szTime);
 }
 
 void ReportLog::Write(QJsonObject entry) {

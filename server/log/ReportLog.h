@@ -18,11 +18,9 @@ public:
 
 private:
     void Open();
-    QByteArray Now();
+    static QByteArray Now();
 
     const QString m_strPath;
     std::mutex m_mutex;
     QFile m_file;
-    qint64 m_nSecond = 0;
-    QByteArray m_second; // m_nSecond as the log writes it, to the second
 };

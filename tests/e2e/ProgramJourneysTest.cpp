@@ -178,8 +178,16 @@ TEST_F(ProgramJourneyTest, DesktopOutlivesOversizedReplies) {
     ASSERT_TRUE(WriteDeskSettings(m_folder, bad.Port(), 2));
 
     QProcess& desktop = m_launch.Start(u"Jovra_desk"_s);
-    // Start-up report, version check and catalog request, each answered.
-    EXPECT_EQ(bad.WaitForRequests(3).size(), 3);
+    // The whole run, each request answered: the game order follows the catalog request at once.
+    const QList<QByteArray> requests = bad.WaitForRequests(4);
+    ASSERT_GE(requests.size(), 4);
+    std::vector<int> types; // -1 for bytes that are no request
+    for (const QByteArray& request : requests.first(4)) {
+        const auto parsed = ParseRequest(request, u"GBK"_s).request;
+        types.push_back(parsed ? int(parsed->eType) : -1);
+    }
+    EXPECT_EQ(types, (std::vector<int>{int(ReportType::Startup), int(ReportType::Version),
+                                       int(ReportType::Catalog), int(ReportType::Order)}));
     EXPECT_TRUE(SecondStartEnds());
     EXPECT_EQ(desktop.state(), QProcess::Running);
     EXPECT_EQ(m_folder.Read(u"gamecfg.dat"_s), "[NETGAME]\nSIZE=0\n");

@@ -155,7 +155,7 @@ TEST(UpdaterEndToEndTest, ClosingTheWindowWhileItUnpacksOrSwapsKeepsTheOldClient
     if (xvfb.Display().isEmpty())
         GTEST_SKIP() << "Xvfb did not start";
     QList<FixtureEntry> entries = ClientEntries();
-    entries << UnixEntry("data/big.bin", QByteArray(64 << 20, '\0'), 0100644);
+    entries << UnixEntry("data/big.bin", QByteArray(8 << 20, '\0'), 0100644);
     for (int i = 0; i < 300; ++i)
         entries << UnixEntry("data/many/" + QByteArray::number(i), "2.0", 0100644);
     ServerHarness server;

@@ -657,11 +657,18 @@ TEST(HttpDownloadResumeTest, CutTransferFromJovraServerIsFinishedWithOnlyTheRest
     EXPECT_EQ(received.progress.front().second, body.size());
     EXPECT_EQ(received.progress.back(), std::make_pair(qint64(body.size()), qint64(body.size())));
 
+    // Each transfer is logged as it ends, on the connection's own event loop: the cut one may be
+    // noticed only after the rest went out on another.
     const QList<QJsonObject> lines = AwaitRequestLines(server, QStringLiteral("file"), 2);
     ASSERT_EQ(lines.size(), 2);
-    EXPECT_EQ(lines[1][QStringLiteral("status")].toInt(), 206);
-    EXPECT_EQ(lines[1][QStringLiteral("range")].toString(), QStringLiteral("bytes=%1-").arg(nHeld));
-    EXPECT_EQ(lines[1][QStringLiteral("bytes")].toInteger(), body.size() - nHeld);
+    const bool bCutFirst = !lines[0].contains(QStringLiteral("range"));
+    const QJsonObject& cutLine = lines[bCutFirst ? 0 : 1];
+    const QJsonObject& restLine = lines[bCutFirst ? 1 : 0];
+    EXPECT_EQ(cutLine[QStringLiteral("status")].toInt(), 200);
+    EXPECT_FALSE(cutLine.contains(QStringLiteral("range")));
+    EXPECT_EQ(restLine[QStringLiteral("status")].toInt(), 206);
+    EXPECT_EQ(restLine[QStringLiteral("range")].toString(), QStringLiteral("bytes=%1-").arg(nHeld));
+    EXPECT_EQ(restLine[QStringLiteral("bytes")].toInteger(), body.size() - nHeld);
 }
 
 TEST(HttpDownloadTlsTest, PeerCertificateIsChecked) {

@@ -50,11 +50,12 @@ int RunInstance(QCoreApplication& app, const QStringList& args) {
         PrintLine(QStringLiteral("second"));
         return 0;
     }
-    PrintLine(QStringLiteral("first"));
     QObject::connect(&instance, &SingleInstance::ShowRequested, &app,
                      [] { PrintLine(QStringLiteral("shown")); });
     if (args.value(1) == u"1")
         instance.AcceptShowRequests();
+    // Only now: a show request that came before AcceptShowRequests() is dropped.
+    PrintLine(QStringLiteral("first"));
     QTimer::singleShot(LIFETIME_MS, &app, &QCoreApplication::quit);
     return app.exec();
 }

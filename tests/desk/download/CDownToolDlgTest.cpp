@@ -49,6 +49,43 @@ public:
     QList<CGameTool> m_installed;
 };
 
+// Sees each change of a window's size figures as the window paints it, and on which tick of its
+// timers: watching from outside would take two changes for one when the event loop is late.
+class CFiguresWatch : public QObject {
+public:
+    struct Change {
+        int nTick; // the window's timer events so far, the one that made the change included
+        qint64 nMs;
+    };
+
+    CFiguresWatch(QWidget* pWindow, const QLabel* pSize)
+        : m_pSize(pSize), m_strShown(pSize->text()) {
+        m_clock.start();
+        pWindow->installEventFilter(this);
+    }
+
+    const QList<Change>& Changes() const { return m_changes; }
+
+protected:
+    // The window repaints at once as it shows new figures.
+    bool eventFilter(QObject*, QEvent* pEvent) override {
+        if (pEvent->type() == QEvent::Timer)
+            ++m_nTicks;
+        if (pEvent->type() == QEvent::Paint && m_pSize->text() != m_strShown) {
+            m_strShown = m_pSize->text();
+            m_changes.append({m_nTicks, m_clock.elapsed()});
+        }
+        return false;
+    }
+
+private:
+    const QLabel* m_pSize;
+    QString m_strShown;
+    QElapsedTimer m_clock;
+    int m_nTicks = 0;
+    QList<Change> m_changes;
+};
+
 // Announces nTotal bytes, sends the first nSent, then holds the connection until shutdown.
 void ServeStalled(LocalHttpServer& server, const std::string& strPath, size_t nTotal,
                   size_t nSent) {
@@ -682,23 +719,16 @@ TEST_F(DownToolDlgTest, FiguresFollowTheDownloadOnATimerWithTheNewestFigures) {
 
     QPointer<CDownToolDlg> pDialog = Open(Tool(11, QStringLiteral("/paced/11.zip")));
     const auto pTask = pDialog->Task();
-    QElapsedTimer clock;
-    clock.start();
-    QList<qint64> changes;
-    QString strShown = Text(pDialog, "size");
+    const CFiguresWatch watch(pDialog, pDialog->findChild<QLabel*>(QStringLiteral("size")));
     ASSERT_TRUE(QTest::qWaitFor(
-        [&] {
-            if (const QString strNow = Text(pDialog, "size"); strNow != strShown) {
-                strShown = strNow;
-                changes << clock.elapsed();
-            }
-            return strShown.endsWith(QStringLiteral("已下载     40 KB"));
-        },
-        30000));
-    // The first figures, at the body's start, show at once.
+        [&] { return Text(pDialog, "size").endsWith(QStringLiteral("已下载     40 KB")); }, 30000));
+    // The first figures, at the body's start, show at once; then one change a tick at most.
+    const QList<CFiguresWatch::Change>& changes = watch.Changes();
     ASSERT_GE(changes.size(), 3);
     for (qsizetype i = 2; i < changes.size(); ++i)
-        EXPECT_GE(changes[i] - changes[i - 1], 250) << "change " << i;
+        EXPECT_GT(changes[i].nTick, changes[i - 1].nTick) << "change " << i;
+    // A tick every 250 ms at the most: a timer that is late is not made up for.
+    EXPECT_LE(changes.back().nTick, changes.back().nMs / 250);
     pDialog->close();
     ASSERT_TRUE(WaitFinished(pTask));
 }

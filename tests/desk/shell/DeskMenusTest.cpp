@@ -10,10 +10,12 @@
 #include "tests/desk/shell/UrlCatcher.h"
 #include "tests/support/ScriptedUserPrompts.h"
 #include "tests/support/SettingsFixture.h"
+#include "tests/support/XvfbDisplay.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QMenu>
+#include <QProcess>
 #include <QSignalSpy>
 #include <QStyleHints>
 #include <QSystemTrayIcon>
@@ -24,6 +26,8 @@
 #include <vector>
 
 using namespace std::chrono_literals;
+
+using namespace Qt::StringLiterals;
 
 namespace {
 
@@ -200,6 +204,77 @@ TEST_F(MainWindowMenusTest, TrayDoubleClickHidesAMinimisedWindowAndRestoresIt) {
     emit pDlg->TrayIcon()->activated(QSystemTrayIcon::Context);
     EXPECT_EQ(pDlg->OnDeskMessage(WM_DESK_TRAY, 163, QSystemTrayIcon::DoubleClick), 1);
     EXPECT_TRUE(pDlg->isVisible());
+}
+
+// The window's state as the window manager keeps it: "Normal", "Iconic", or empty when unmapped.
+QString WindowManagerState(const CJovraDlg& dlg) {
+    QProcess xprop;
+    xprop.start(u"xprop"_s, {u"-id"_s, QString::number(dlg.winId()), u"WM_STATE"_s});
+    xprop.waitForFinished(10000);
+    const QString strOutput = QString::fromLatin1(xprop.readAllStandardOutput());
+    const qsizetype nAt = strOutput.indexOf(u"window state: "_s);
+    return nAt < 0 ? QString() : strOutput.mid(nAt + 14).section(u'\n', 0, 0).trimmed();
+}
+
+bool IsWindowManaged(const XvfbDisplay& xvfb) {
+    QProcess xprop;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(u"DISPLAY"_s, xvfb.Display());
+    xprop.setProcessEnvironment(environment);
+    xprop.start(u"xprop"_s, {u"-root"_s, u"_NET_SUPPORTING_WM_CHECK"_s});
+    xprop.waitForFinished(10000);
+    return xprop.readAllStandardOutput().contains("window id");
+}
+
+// Under X11 with a window manager: minimised, restored from the taskbar, closed to the tray and
+// shown from the tray, the window comes back restored. The test runs itself again on a display of
+// its own with Openbox managing the windows.
+TEST_F(MainWindowMenusTest, FromTheTrayAWindowRestoredByTheWindowManagerComesBackRestored) {
+    if (QGuiApplication::platformName() != u"xcb"_s) {
+        XvfbDisplay xvfb;
+        ASSERT_FALSE(xvfb.Display().isEmpty());
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(u"DISPLAY"_s, xvfb.Display());
+        environment.insert(u"QT_QPA_PLATFORM"_s, u"xcb"_s);
+        QProcess manager;
+        manager.setProcessEnvironment(environment);
+        manager.start(u"openbox"_s, {});
+        ASSERT_TRUE(manager.waitForStarted(10000));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return IsWindowManaged(xvfb); }, 10000));
+        QProcess self;
+        self.setProcessEnvironment(environment);
+        self.setProcessChannelMode(QProcess::MergedChannels);
+        const ::testing::TestInfo* pTest = ::testing::UnitTest::GetInstance()->current_test_info();
+        self.start(QCoreApplication::applicationFilePath(),
+                   {u"--gtest_filter=%1.%2"_s.arg(QString::fromLatin1(pTest->test_suite_name()),
+                                                  QString::fromLatin1(pTest->name()))});
+        ASSERT_TRUE(self.waitForFinished(60000));
+        const QByteArray baOutput = self.readAll();
+        EXPECT_EQ(self.exitCode(), 0) << baOutput.toStdString();
+        EXPECT_TRUE(baOutput.contains("[  PASSED  ] 1 test")) << baOutput.toStdString();
+        manager.terminate();
+        manager.waitForFinished(10000);
+        return;
+    }
+    auto pDlg = OpenWithTrayIcon();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return WindowManagerState(*pDlg) == u"Normal"_s; }, 10000));
+    QTest::mouseClick(pDlg->Button(IDC_MINIMIZE), Qt::LeftButton);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return WindowManagerState(*pDlg) == u"Iconic"_s; }, 10000));
+    // Until the messages of the minimise have arrived: Qt takes the window for restored then.
+    (void)QTest::qWaitFor([&] { return !pDlg->isMinimized(); }, 2000);
+    // The taskbar asks the window manager to activate the window.
+    QProcess activate;
+    activate.start(u"xdotool"_s, {u"windowactivate"_s, QString::number(pDlg->winId())});
+    ASSERT_TRUE(activate.waitForFinished(10000));
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return WindowManagerState(*pDlg) == u"Normal"_s && !pDlg->isMinimized(); }, 10000));
+    QTest::mouseClick(pDlg->Button(IDC_CLOSE), Qt::LeftButton);
+    ASSERT_FALSE(pDlg->isVisible());
+
+    pDlg->TrayMenu()->actions().first()->trigger();
+    // The window manager maps it in the first state it asks for.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !WindowManagerState(*pDlg).isEmpty(); }, 10000));
+    EXPECT_EQ(WindowManagerState(*pDlg), u"Normal"_s);
 }
 
 // Trays that speak the StatusNotifierItem protocol report single clicks only; an XEmbed tray

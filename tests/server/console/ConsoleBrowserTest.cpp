@@ -56,7 +56,7 @@ public:
     // The first log line once the server listens; empty when it did not come up.
     QJsonObject Listening() {
         QJsonObject line;
-        QTest::qWaitFor(
+        (void)QTest::qWaitFor(
             [&] {
                 line = ListeningLine(m_strLog);
                 return !line.isEmpty() || m_process.state() == QProcess::NotRunning;
@@ -107,7 +107,13 @@ TEST(ConsoleBrowser, OperatorSeesWhatDesktopsReportedBehindTheLogin) {
                           u"/CN=127.0.0.1"_s, u"-keyout"_s, strKey, u"-out"_s, strCert},
                          {}));
 
-    ServerProcess server(catalog.Path(), strStore, {u"--console"_s, u"127.0.0.1:0"_s});
+    // Signed at its start: 目录 shows each package's signature as valid.
+    QProcess keygen;
+    ASSERT_TRUE(RunToEnd(keygen, QStringLiteral(JOVRA_SERVER_PROGRAM),
+                         {u"--keygen"_s, work.filePath(u"keys"_s)}, {}));
+    ServerProcess server(
+        catalog.Path(), strStore,
+        {u"--console"_s, u"127.0.0.1:0"_s, u"--sign-key"_s, work.filePath(u"keys/jovra.key"_s)});
     const QJsonObject listening = server.Listening();
     ASSERT_TRUE(listening.contains(u"console_port"_s)) << QJsonDocument(listening).toJson().data();
     const quint16 nReportPort = quint16(listening.value(u"report_port"_s).toInt());

@@ -165,6 +165,13 @@ try:
     check(sum(d['count'] for d in reported['starts']) == expected['starts'],
           'the starts per day add up to the reported starts: %s' % reported['starts'])
 
+    visit(driver, '/catalog')
+    # Web entries and links have no package, so no signature.
+    signatures = [td.text for td in driver.find_elements(By.CSS_SELECTOR, 'td[data-label="签名"]')
+                  if td.text]
+    check(len(signatures) >= 2 and all(s == '签名有效' for s in signatures),
+          'the catalog shows the packages the server signed as validly signed: %s' % signatures)
+
     # A feedback text with markup is text: no element of it, its characters as they came.
     visit(driver, '/feedback?q=' + urllib.parse.quote('粗体'))
     check(not driver.find_elements(By.ID, 'injected'), 'feedback markup made no element')
@@ -183,6 +190,8 @@ try:
     check(forged == 403, 'a POST without the CSRF token is refused: %s' % forged)
     status, headers, _ = raw('GET', base + '/', cookie=session_cookie)
     check(status == 200, 'the session outlived the forged POST')
+    status, _, _ = raw('PUT', base + '/logout', body='csrf=0', cookie=session_cookie)
+    check(status == 405, 'methods other than GET and POST are refused: %d' % status)
     names = {k for k, _ in headers}
     for header in ['content-security-policy', 'x-content-type-options', 'x-frame-options']:
         check(header in names, 'the page carries %s' % header)

@@ -79,6 +79,16 @@ TEST(StatsCommandTest, FiguresMatchWhatTheDesktopsReported) {
     EXPECT_EQ(feedback[1].toObject().value(u"text"_s).toString(), u"进不去"_s);
     EXPECT_EQ(feedback[1].toObject().value(u"mac"_s).toString(), u"0-1a-2b-c-4d-3"_s);
     EXPECT_EQ(feedback[1].toObject().value(u"game"_s).toString(), u"1001"_s);
+
+    // The server's config file names the same store.
+    QFile config(QFileInfo(harness.LogPath()).dir().filePath(u"server.ini"_s));
+    ASSERT_TRUE(config.open(QIODevice::WriteOnly));
+    config.write("[server]\ncatalog=" + harness.Catalog().Path().toUtf8() + "\nstore=sqlite:" +
+                 QFileInfo(harness.LogPath()).dir().filePath(u"reports.db"_s).toUtf8() + "\n");
+    config.close();
+    EXPECT_EQ(
+        Stats({u"--config"_s, config.fileName(), u"--days"_s, u"1"_s, u"--format"_s, u"json"_s}),
+        figures);
 }
 
 TEST(StatsCommandTest, RefusesWhatItCannotRead) {
