@@ -84,6 +84,10 @@ void CProgramLaunch::SetVariable(const QString& strName, const QString& strValue
     m_environment.insert(strName, strValue);
 }
 
+void CProgramLaunch::UnsetVariable(const QString& strName) {
+    m_environment.remove(strName);
+}
+
 QProcess& CProgramLaunch::Start(const QString& strProgram, const QStringList& args) {
     m_processes.push_back(std::make_unique<QProcess>());
     QProcess& process = *m_processes.back();

@@ -36,6 +36,7 @@ public:
     void ShowOn(const QString& strDisplay);
     // Later starts, and the programs they start, get this environment variable.
     void SetVariable(const QString& strName, const QString& strValue);
+    void UnsetVariable(const QString& strName);
 
     // A program of the directory, or one outside it by its absolute path, a launcher of the
     // directory's programs for one.

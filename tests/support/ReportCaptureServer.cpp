@@ -76,11 +76,13 @@ void ReportCaptureServer::Run() {
         if (m_script.bStall) {
             WaitReadable(m_nStop, -1);
         } else {
-            for (qsizetype i = 0; i < m_script.pieces.size(); ++i) {
+            const QList<QByteArray> pieces =
+                m_script.fnReply ? QList<QByteArray>{m_script.fnReply(request)} : m_script.pieces;
+            for (qsizetype i = 0; i < pieces.size(); ++i) {
                 // The pause lets the first piece arrive on its own.
                 if (i > 0)
                     std::this_thread::sleep_for(std::chrono::milliseconds(50));
-                send(nFd, m_script.pieces[i].constData(), m_script.pieces[i].size(), MSG_NOSIGNAL);
+                send(nFd, pieces[i].constData(), pieces[i].size(), MSG_NOSIGNAL);
             }
             char cByte;
             while (m_script.bHoldOpen && WaitReadable(nFd, -1) && recv(nFd, &cByte, 1, 0) > 0) {

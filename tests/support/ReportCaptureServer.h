@@ -4,6 +4,7 @@
 #include <QList>
 
 #include <condition_variable>
+#include <functional>
 #include <mutex>
 #include <thread>
 
@@ -17,6 +18,8 @@ public:
         QList<QByteArray> pieces; // sent one after the other, with a pause between them
         bool bStall = false;      // answer nothing and hold the connection until destruction
         bool bHoldOpen = false;   // after the reply, wait for the client to close
+        // When set, the reply to each request, in place of the pieces.
+        std::function<QByteArray(const QByteArray& request)> fnReply;
     };
 
     explicit ReportCaptureServer(Script script);
