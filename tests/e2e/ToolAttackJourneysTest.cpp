@@ -234,13 +234,16 @@ TEST_F(ToolAttackJourneyTest, NothingOfTheAttackersIsInstalledRunOrShownAsMarkup
     const QString strPrefix = SharedWinePrefix();
     ASSERT_FALSE(strPrefix.isEmpty());
     ASSERT_TRUE(QFile::link(strPrefix, InstallationWinePrefix(m_folder.AppDir())));
-    // Another user holds the fixed names a shared temporary folder would give the instance.
+    // Another user holds the fixed names a shared temporary folder would give the instance: folders
+    // in their place, which no socket or lock can take whoever owns them; owned by nobody when the
+    // test runs as root.
     const QString strTmp = m_folder.OutsidePath(u"tmp"_s);
-    for (const QString& strName : {m_launch.InstanceName(), m_launch.InstanceName() + u".lock"_s})
-        ASSERT_TRUE(QDir().mkpath(strTmp + u'/' + strName));
-    ASSERT_EQ(
-        chown(QFile::encodeName(strTmp + u'/' + m_launch.InstanceName()).constData(), 65534, 65534),
-        0);
+    for (const QString& strName : {m_launch.InstanceName(), m_launch.InstanceName() + u".lock"_s}) {
+        const QString strSquat = strTmp + u'/' + strName;
+        ASSERT_TRUE(QDir().mkpath(strSquat));
+        if (geteuid() == 0)
+            ASSERT_EQ(chown(QFile::encodeName(strSquat).constData(), 65534, 65534), 0);
+    }
     m_launch.UnsetVariable(u"XDG_RUNTIME_DIR"_s);
     m_launch.SetVariable(u"TMPDIR"_s, strTmp);
     m_launch.SetVariable(u"XDG_CACHE_HOME"_s, m_folder.OutsidePath(u"cache"_s));
