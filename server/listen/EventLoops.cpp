@@ -4,8 +4,6 @@
 
 #include <algorithm>
 
-#include <csignal>
-
 namespace asio = boost::asio;
 
 EventLoops::EventLoops(int nLoops) {
@@ -18,12 +16,6 @@ EventLoops::EventLoops(int nLoops) {
 void EventLoops::Start() {
     for (auto& pLoop : m_loops) {
         m_threads.emplace_back([&loop = *pLoop] {
-            // sendfile() has no MSG_NOSIGNAL: a peer that went must fail the send, not end the
-            // process that holds the loops, whether or not it ignores SIGPIPE.
-            sigset_t pipeSignal;
-            sigemptyset(&pipeSignal);
-            sigaddset(&pipeSignal, SIGPIPE);
-            pthread_sigmask(SIG_BLOCK, &pipeSignal, nullptr);
             const auto work = asio::make_work_guard(loop);
             loop.run();
         });

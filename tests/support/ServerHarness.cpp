@@ -7,6 +7,8 @@
 #include <QFile>
 #include <QJsonDocument>
 
+#include <csignal>
+
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
@@ -31,6 +33,9 @@ ServerHarness::~ServerHarness() {
 }
 
 bool ServerHarness::Start() {
+    // As jovra-server's main does: a file that sendfile() sends to a client that went fails the
+    // send instead of ending the test.
+    std::signal(SIGPIPE, SIG_IGN);
     m_pLog = std::make_unique<ReportLog>(m_options.strLogPath);
     m_pServer = std::make_unique<JovraServer>(m_options, *m_pLog);
     QString strError;
