@@ -46,7 +46,7 @@ QByteArray ReportLog::Now() {
         qstrncpy(szSecond, second.constData(), sizeof szSecond);
     }
     char szTime[40];
-    std::snprintf(szTime, sizeof szTime, "%s.%03ld", szSecond, now.tv_nsec / 1000000);
+    std::snprintf(szTime, sizeof szTime, "%s.%03d", szSecond, int(now.tv_nsec / 1000000));
     return QByteArray(szTime);
 }
 

@@ -127,8 +127,9 @@ TEST_P(RebuildUnderXvfbTest, TheDesktopLivesOnAndWhatTheDialogGaveIsKept) {
         kProgramWaitMs));
     ASSERT_EQ(desk.state(), QProcess::Running);
     EXPECT_TRUE(SecondStartEnds());
-    if (GetParam() == Open::ProgramDialog)
+    if (GetParam() == Open::ProgramDialog) {
         EXPECT_EQ(ReadProgramPath(m_folder.AppDir(), 1001, QString()), strProgram);
+    }
     desk.kill();
     desk.waitForFinished();
 }

@@ -241,8 +241,9 @@ TEST_F(ToolAttackJourneyTest, NothingOfTheAttackersIsInstalledRunOrShownAsMarkup
     for (const QString& strName : {m_launch.InstanceName(), m_launch.InstanceName() + u".lock"_s}) {
         const QString strSquat = strTmp + u'/' + strName;
         ASSERT_TRUE(QDir().mkpath(strSquat));
-        if (geteuid() == 0)
+        if (geteuid() == 0) {
             ASSERT_EQ(chown(QFile::encodeName(strSquat).constData(), 65534, 65534), 0);
+        }
     }
     m_launch.UnsetVariable(u"XDG_RUNTIME_DIR"_s);
     m_launch.SetVariable(u"TMPDIR"_s, strTmp);

@@ -29,27 +29,16 @@ bool WriteFile(const QString& strPath, const QByteArray& content) {
     return file.open(QIODevice::WriteOnly) && file.write(content) == content.size();
 }
 
-// The package unpacked into a scratch root, once for all tests, as dpkg would install it.
-class PackageTest : public ::testing::Test {
-protected:
-    static void SetUpTestSuite() {
-        s_pRoot = new QTemporaryDir;
-        s_strPackage = BuiltPackage(u"jovra"_s);
-        if (!s_strPackage.isEmpty())
-            s_unpack = RunTool(u"dpkg-deb"_s, {u"-x"_s, s_strPackage, s_pRoot->path()});
-    }
-    static void TearDownTestSuite() {
-        delete s_pRoot;
-        s_pRoot = nullptr;
-    }
+// The desktop's package, unpacked once for all tests.
+class PackageTest : public UnpackedPackageTest<PackageTest> {
+public:
+    static QString PackageName() { return u"jovra"_s; }
 
+protected:
     void SetUp() override {
-        ASSERT_FALSE(s_strPackage.isEmpty()) << "no package: build the target package first";
-        ASSERT_EQ(s_unpack.first, 0) << s_unpack.second.toStdString();
+        UnpackedPackageTest::SetUp();
         ASSERT_TRUE(m_home.isValid());
     }
-
-    static QString Root(const QString& strPath) { return s_pRoot->path() + strPath; }
 
     // The launcher with a home of the test's own; XDG_DATA_HOME is unset, so the copy goes to
     // its default place.
@@ -79,10 +68,6 @@ protected:
     QString ClientValue(const QString& strKey) const {
         return ReadProfileString(Copy(u"usercfg.dat"_s), u"jovraver"_s, strKey, u"(none)"_s);
     }
-
-    static inline QTemporaryDir* s_pRoot = nullptr;
-    static inline QString s_strPackage;
-    static inline std::pair<int, QString> s_unpack{-1, QString()};
 
     QTemporaryDir m_home;
     QString m_strCopy = m_home.path() + u"/.local/share/Jovra/"_s;

@@ -23,30 +23,9 @@ namespace {
 const QString kUnit = u"/lib/systemd/system/jovra-server.service"_s;
 const QString kConfig = u"/etc/jovra/server.ini"_s;
 
-// The server's package unpacked into a scratch root, once for all tests, as dpkg would install it.
-class ServerPackageTest : public ::testing::Test {
-protected:
-    static void SetUpTestSuite() {
-        s_pRoot = new QTemporaryDir;
-        s_strPackage = BuiltPackage(u"jovra-server"_s);
-        if (!s_strPackage.isEmpty())
-            s_unpack = RunTool(u"dpkg-deb"_s, {u"-x"_s, s_strPackage, s_pRoot->path()});
-    }
-    static void TearDownTestSuite() {
-        delete s_pRoot;
-        s_pRoot = nullptr;
-    }
-
-    void SetUp() override {
-        ASSERT_FALSE(s_strPackage.isEmpty()) << "no package: build the target package first";
-        ASSERT_EQ(s_unpack.first, 0) << s_unpack.second.toStdString();
-    }
-
-    static QString Root(const QString& strPath) { return s_pRoot->path() + strPath; }
-
-    static inline QTemporaryDir* s_pRoot = nullptr;
-    static inline QString s_strPackage;
-    static inline std::pair<int, QString> s_unpack{-1, QString()};
+class ServerPackageTest : public UnpackedPackageTest<ServerPackageTest> {
+public:
+    static QString PackageName() { return u"jovra-server"_s; }
 };
 
 QString ReadText(const QString& strPath) {

@@ -32,7 +32,7 @@ struct HandZipEntry {
     QByteArray data;
     quint16 nVersionMadeBy = 20; // DOS
     quint32 nExternal = 0x20;
-    QByteArray centralExtra;
+    QByteArray centralExtra = {};
 };
 bool WriteHandZip(const QString& strPath, const QList<HandZipEntry>& entries);
 

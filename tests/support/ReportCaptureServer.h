@@ -19,7 +19,7 @@ public:
         bool bStall = false;      // answer nothing and hold the connection until destruction
         bool bHoldOpen = false;   // after the reply, wait for the client to close
         // When set, the reply to each request, in place of the pieces.
-        std::function<QByteArray(const QByteArray& request)> fnReply;
+        std::function<QByteArray(const QByteArray& request)> fnReply = {};
     };
 
     explicit ReportCaptureServer(Script script);

@@ -53,24 +53,13 @@ int CheckThroughTheDesktop(const ProgramDir& folder, quint16 nPort) {
 // and hands over to the real updater; true once that updater has refused the client of sertime
 // strSerTime, its window standing with the refusal, which then is closed.
 bool RefusedThroughTheDesktop(const ProgramDir& folder, quint16 nPort, const QString& strSerTime) {
-    ScriptedUserPrompts prompts;
-    prompts.QueueAnswer(PromptAnswer::Ok);
-    int nQuits = 0;
-    CVersionCheckContext context;
-    context.m_strAppDir = folder.AppDir();
-    context.m_pPrompts = &prompts;
-    context.m_fnQuitDesktop = [&] { ++nQuits; };
-    ReportServerSettings settings;
-    settings.nPort = nPort;
-    ReportConnection connection(settings);
-    CClientVersionCheck(context, connection).CheckClientVersion(VersionCheckMode::Automatic);
-    const bool bRefused =
-        nQuits == 1 && WaitUntil(
-                           [&] {
-                               return folder.Value(u"usercfg.dat"_s, u"jovraver"_s,
-                                                   u"failedsertime"_s) == strSerTime;
-                           },
-                           60000);
+    const bool bRefused = CheckThroughTheDesktop(folder, nPort) == 1 &&
+                          WaitUntil(
+                              [&] {
+                                  return folder.Value(u"usercfg.dat"_s, u"jovraver"_s,
+                                                      u"failedsertime"_s) == strSerTime;
+                              },
+                              60000);
     if (const qint64 nPid = RunningUpdater(folder); nPid > 0)
         TerminateProcess(nPid);
     return bRefused && WaitUntil([&] { return RunningUpdater(folder) < 0; });

@@ -95,8 +95,9 @@ TEST_F(SingleInstanceTest, WithoutAUsableRuntimeFolderTheInstanceLivesInAPrivate
     ASSERT_TRUE(QDir(strPrivate).removeRecursively());
     ASSERT_TRUE(QDir().mkpath(strPrivate));
     ASSERT_TRUE(QFile::setPermissions(strPrivate, QFileDevice::Permissions(0x7777)));
-    if (geteuid() == 0)
+    if (geteuid() == 0) {
         ASSERT_EQ(chown(QFile::encodeName(strPrivate).constData(), 65534, 65534), 0);
+    }
     const QString strUnique = UserRuntimeFolder();
     EXPECT_NE(strUnique, strPrivate);
     EXPECT_TRUE(IsPrivate(strUnique)) << strUnique.toStdString();

@@ -74,7 +74,7 @@ struct CSeenBox {
     QMessageBox::Icon icon = QMessageBox::NoIcon;
     QMessageBox::StandardButtons buttons;
     QWidget* pParent = nullptr;
-    QMap<QMessageBox::StandardButton, QString> buttonTexts;
+    QMap<QMessageBox::StandardButton, QString> buttonTexts = {};
 };
 
 // Waits on the UI thread for the next modal box and presses the given button in it.

@@ -211,8 +211,9 @@ TEST_F(ZipReaderTest, AnEntryWithoutAUnixModeKeepsTheModeOfTheFileItReplaces) {
                 c.bReplacedLink ? Path(u"old-"_s + QString::fromLatin1(c.pszName)) : strPath;
             ASSERT_TRUE(WriteFileBytes(strOld, "old"));
             ASSERT_EQ(::chmod(QFile::encodeName(strOld).constData(), mode_t(c.nReplaced)), 0);
-            if (c.bReplacedLink)
+            if (c.bReplacedLink) {
                 ASSERT_TRUE(QFile::link(strOld, strPath));
+            }
         }
         ASSERT_EQ(pReader->ExtractEntry(0, u"x"_s), ZR_OK);
         struct stat st;

@@ -585,8 +585,9 @@ TEST_F(DownToolDlgTest, PackageThatDoesNotFitLeavesTheOlderInstallation) {
         InstallOlderVersion(c.nId);
         const QMap<QString, QByteArray> before = FolderContents(ToolFolder(c.nId));
         std::optional<ScopedFileSizeLimit> limit;
-        if (c.nFileSizeLimit)
+        if (c.nFileSizeLimit) {
             ASSERT_TRUE(limit.emplace(c.nFileSizeLimit).IsSet());
+        }
         ExpectRefused(Tool(c.nId, u"/fit/%1.zip"_s.arg(c.nId)), c.strStatus, before);
     }
 }

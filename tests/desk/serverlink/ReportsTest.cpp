@@ -54,8 +54,9 @@ protected:
     // The program directory of the test, with usercfg.dat holding these lines of section "system".
     static QString ProgramDirectory(const ProgramDir& dir,
                                     const std::optional<QByteArray>& baSystem) {
-        if (baSystem)
+        if (baSystem) {
             EXPECT_TRUE(dir.Write(u"usercfg.dat"_s, "[system]\n" + *baSystem));
+        }
         return dir.AppDir();
     }
 

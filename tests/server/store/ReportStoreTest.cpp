@@ -322,9 +322,9 @@ TEST(StoreLocationTest, Addresses) {
     struct Case {
         QString strUrl;
         std::optional<StoreLocation::Kind> eKind;
-        QString strPathOrHost;
+        QString strPathOrHost = {};
         int nPort = 0;
-        QString strDatabase;
+        QString strDatabase = {};
     };
     const QList<Case> cases = {
         {u""_s, StoreLocation::Kind::Sqlite, u"/srv/jovra-reports.db"_s},
@@ -349,8 +349,9 @@ TEST(StoreLocationTest, Addresses) {
             continue;
         }
         EXPECT_EQ(location->eKind, *one.eKind);
-        if (location->eKind == StoreLocation::Kind::Sqlite)
+        if (location->eKind == StoreLocation::Kind::Sqlite) {
             EXPECT_EQ(location->strPath, one.strPathOrHost);
+        }
         if (location->eKind == StoreLocation::Kind::Postgres) {
             EXPECT_EQ(location->strHost, one.strPathOrHost);
             EXPECT_EQ(location->nPort, one.nPort);
