@@ -62,11 +62,11 @@ bool WriteZip(const QString& strPath, const QList<FixtureEntry>& entries) {
             {u"local_extra"_s, QString::fromLatin1(entry.localExtra.toHex())},
         });
     }
-    const QByteArray spec =
+    const QByteArray layout =
         QJsonDocument(QJsonObject{{u"path"_s, strPath}, {u"entries"_s, list}}).toJson();
     QProcess python;
     python.start(QStringLiteral(JOVRA_PYTHON), {u"-I"_s, QStringLiteral(JOVRA_ZIP_WRITER)});
-    python.write(spec);
+    python.write(layout);
     python.closeWriteChannel();
     return python.waitForFinished(-1) && python.exitStatus() == QProcess::NormalExit &&
            python.exitCode() == 0;

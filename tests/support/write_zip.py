@@ -58,10 +58,10 @@ class SparseFile:
 
 
 def main():
-    spec = json.load(sys.stdin)
-    out = SparseFile(spec["path"])
+    layout = json.load(sys.stdin)
+    out = SparseFile(layout["path"])
     with zipfile.ZipFile(out, "w") as archive:
-        for entry in spec["entries"]:
+        for entry in layout["entries"]:
             info = RawNameInfo(date_time=tuple(entry["date_time"]))
             info.raw_name = bytes.fromhex(entry["name"])
             info.filename = info.raw_name.decode("latin-1")
