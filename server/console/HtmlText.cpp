@@ -3,28 +3,6 @@
 using namespace Qt::StringLiterals;
 
 QString HtmlEscape(const QString& strText) {
-    QString strOut;
-    strOut.reserve(strText.size() + strText.size() / 8);
-    for (const QChar c : strText) {
-        switch (c.unicode()) {
-        case u'&':
-            strOut += u"&amp;"_s;
-            break;
-        case u'<':
-            strOut += u"&lt;"_s;
-            break;
-        case u'>':
-            strOut += u"&gt;"_s;
-            break;
-        case u'"':
-            strOut += u"&quot;"_s;
-            break;
-        case u'\'':
-            strOut += u"&#39;"_s;
-            break;
-        default:
-            strOut += c;
-        }
-    }
-    return strOut;
+    // Qt leaves the apostrophe, which would end a value quoted with it.
+    return strText.toHtmlEscaped().replace(u'\'', u"&#39;"_s);
 }
